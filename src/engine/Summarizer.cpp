@@ -1,0 +1,376 @@
+#include "engine/Summarizer.h"
+
+#include "engine/ScoreArithmetic.h"
+#include "engine/StringProcessing.h"
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace lintavo {
+
+namespace {
+
+using namespace StringProcessing;
+using ScoreArithmetic::Cents;
+
+constexpr char16_t ParagraphSeparator[] = u"\r\n\r\n";
+constexpr char16_t SentenceSeparator[] = u"  ";
+
+std::u16string LowerCase(std::u16string_view token) {
+    std::u16string key(token);
+    for (char16_t& c : key) c = ToLower(c);
+    return key;
+}
+
+// Nearest integer, halves to the even neighbour (the default rounding mode).
+int32_t ToInt32(double value) {
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= std::numeric_limits<int32_t>::min() &&
+          rounded <= std::numeric_limits<int32_t>::max())) {
+        throw ComponentError("Overflow");
+    }
+    return static_cast<int32_t>(rounded);
+}
+
+// The weight of a paragraph by its place: the first tests are against 1, 2, 3
+// (not 0, 1, 2), and the first that holds wins.
+int ParagraphWeight(int32_t paragraph, int32_t lastParagraph) {
+    if (paragraph == 1) return 4;
+    if (paragraph == 2) return 3;
+    if (paragraph == 3) return 2;
+    const int64_t p = paragraph, last = lastParagraph;
+    if (p == last - 2) return 2;
+    if (p == last - 1) return 3;
+    if (p == last) return 4;
+    return 1;
+}
+
+}  // namespace
+
+Summarizer::Summarizer(ErrorReporter& reporter) : reporter_(reporter) {
+    AddStopWords(u"a an and but for in it nor not of on or out");
+    AddStopWords(u"that the to too you your");
+}
+
+void Summarizer::AddStopWords(std::u16string_view words) {
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t space = words.find(u' ', start);
+        const std::u16string_view word = words.substr(start, space - start);
+        StopWords.Add(std::u16string(word), std::u16string(word));
+        if (space == std::u16string_view::npos) break;
+        start = space + 1;
+    }
+}
+
+const std::u16string& Summarizer::Summarize(std::u16string_view SourceText, double Percentage) {
+    Source.clear();
+    if (Accepts(SourceText.size())) {
+        Trap(reporter_, "in Quorvane.Summarizer.Summarize ").step(110, [&] { Source.assign(SourceText); });
+    }
+    Run(Percentage);
+    return Summary;
+}
+
+const std::u16string& Summarizer::SummarizeTaken(std::u16string&& SourceText, double Percentage) {
+    Source.clear();
+    if (Accepts(SourceText.size())) Source = std::move(SourceText);
+    Run(Percentage);
+    return Summary;
+}
+
+// Positions and counts are 32-bit: a longer text is refused, and condensed as
+// if it were empty, instead of being counted wrongly.
+bool Summarizer::Accepts(std::size_t length) {
+    if (length <= MaximumLength) return true;
+    Trap(reporter_, "in Quorvane.Summarizer.Summarize ")
+        .report(110, "The text is too long to condense: " + std::to_string(length) +
+                         " characters, at most " + std::to_string(MaximumLength) + " are possible");
+    return false;
+}
+
+// The steps after the text has been taken over into Source.
+void Summarizer::Run(double Percentage) {
+    Trap trap(reporter_, "in Quorvane.Summarizer.Summarize ");
+    TotalRealWordsInSource = 0;                                    // 100
+    WordSequence = {};                                             // 102
+    Sentences = {};                                                // 104
+    Words = {};                                                    // 106
+    Summary.clear();                                               // 108
+    CurrentParagraph = 0;
+    TotalRealWordsInSummary = 0;
+    SourceLength = static_cast<int32_t>(Source.size());            // 112
+    Parse();                                                       // 114
+    int32_t Budget = 0;
+    trap.step(116, [&] { Budget = WordBudget(TotalRealWordsInSource, Percentage); });
+    SortWordsByOccurance();                                        // 118
+    ScoreSentences();                                              // 120
+    SelectAndAssemble(Budget);                                     // 122 .. 156
+}
+
+int32_t Summarizer::WordBudget(int32_t words, double percentage) {
+    return ToInt32(words * percentage);
+}
+
+void Summarizer::Parse() {
+    Trap trap(reporter_, "in Quorvane.Summarizer.Parse ");
+    const std::size_t length = Source.size();
+    std::size_t p = 0;                                                 // 100
+    while (p < length && IsWhiteSpace(Source[p])) ++p;                 // 102 .. 106
+    trap.step(108, [&] { WordSequence.reserve(length / 5 + 16); });
+    int64_t j = 1;                                                     // 108
+    int32_t k = 1;                                                     // 110
+    bool newSentenceDue = true;                                        // 112
+
+    while (true) {
+        WordInstance w;
+        int32_t Info = 0;
+        bool EndsParagraph = false;
+        bool delivered = false;
+        trap.step(114, [&] { delivered = ParseWord(p, w, Info, EndsParagraph); });
+        if (!delivered) break;                                         // 116
+
+        if (newSentenceDue) {                                          // 118
+            SentenceInfo sentence;                                     // 120
+            sentence.Parent = this;                                    // 122
+            sentence.Paragraph = CurrentParagraph;                     // 124
+            sentence.FirstWord = static_cast<int32_t>(j);              // 126
+            sentence.SequenceIndex = k;                                // 128
+            trap.step(130, [&] { Sentences.push_back(sentence); });
+            newSentenceDue = false;                                    // 132
+        }
+        if (EndsParagraph) ++CurrentParagraph;                         // 134, 136
+
+        trap.step(140, [&] { WordSequence.push_back(w); });
+        if (Info != 0) {                                               // 138
+            WordInfo& word = Words.Item(Info);
+            trap.step(142, [&] { word.WordSequenceOccurances.push_back(static_cast<int32_t>(j)); });
+            trap.step(144, [&] { word.SentenceOccurances.push_back(k); });
+            if (word.IsRealWord && !Sentences.empty()) {               // 146
+                ++Sentences.back().TotalRealWords;                     // 148
+                ++TotalRealWordsInSource;                              // 150
+            }
+        }
+        if (w.IsSentenceEnd && !Sentences.empty()) {                   // 152
+            Sentences.back().LastWord = static_cast<int32_t>(j);       // 154, 156
+            newSentenceDue = true;                                     // 158
+            ++k;                                                       // 160
+        }
+        ++j;                                                           // 162
+    }
+
+    // A text that does not end with a sentence-end mark or a paragraph break
+    // leaves its last sentence open; it ends with the last token, or its words
+    // would count in the text but never reach a summary.
+    if (!Sentences.empty() && Sentences.back().LastWord == 0) {
+        Sentences.back().LastWord = static_cast<int32_t>(WordSequence.size());
+    }
+}
+
+// Reads the token at Position (counted from 0 here) and the white space after
+// it. Returns false when no token is left.
+bool Summarizer::ParseWord(std::size_t& Position, WordInstance& w, int32_t& Info,
+                           bool& EndsParagraph) {
+    try {
+        const std::size_t length = Source.size();
+        if (Position >= length) return false;
+        EndsParagraph = false;
+        Info = 0;
+        w = WordInstance{};
+        const std::size_t start = Position;
+        const char16_t c = Source[Position];
+        if (IsLetter(c)) {
+            while (Position < length && IsLetter(Source[Position])) ++Position;
+            Info = LookUpWord(std::u16string_view(Source).substr(start, Position - start));
+            w.Def = Info;
+        } else if (IsSentenceEnd(c)) {
+            w.IsSentenceEnd = 1;
+            ++Position;
+        } else if (IsDigit(c)) {
+            while (Position < length && IsDigit(Source[Position])) ++Position;
+        } else {
+            ++Position;
+        }
+        w.Start = static_cast<uint32_t>(start);
+        w.Length = static_cast<uint32_t>(Position - start);
+
+        int lineFeeds = 0;
+        while (Position < length && IsWhiteSpace(Source[Position])) {
+            w.FollowedByWhitespace = 1;
+            if (Source[Position] == u'\n') ++lineFeeds;
+            ++Position;
+        }
+        if (lineFeeds >= 2) {
+            EndsParagraph = true;
+            w.IsSentenceEnd = 1;
+        }
+        return true;
+    } catch (...) {
+        throw ComponentError("Summarizer component failure");
+    }
+}
+
+int32_t Summarizer::LookUpWord(std::u16string_view token) {
+    if (const int32_t position = Words.PositionOf(token); position != 0) return position;
+    WordInfo word;
+    word.IsRealWord = true;
+    word.Token = LowerCase(token);
+    // Short words and stop words are counted but never ranked or scored.
+    word.ShouldIgnore = token.size() < 5 || ItemExists(StopWords, token);
+    std::u16string key = word.Token;
+    return Words.Add(std::move(word), std::move(key));
+}
+
+void Summarizer::SortWordsByOccurance() {
+    Trap trap(reporter_, "in Quorvane.Summarizer.SortWordsByOccurance ");
+    trap.step(100, [&] {
+        // Descending by occurrences; a stable sort keeps first appearance
+        // first among equals.
+        RankedWords.clear();
+        for (int32_t position = 1; position <= Words.Count(); ++position) {
+            if (!Words.Item(position).ShouldIgnore) RankedWords.push_back(position);
+        }
+        std::ranges::stable_sort(RankedWords, std::greater<>{},
+                                 [&](int32_t position) { return Words.Item(position).Occurrences(); });
+    });
+    trap.step(102, [&] {
+        const auto n = static_cast<double>(RankedWords.size());
+        const int32_t lo = std::max(1, ToInt32(n * 0.1));
+        const int32_t hi = ToInt32(n * 0.4);
+        for (int32_t rank = lo; rank <= hi; ++rank) {
+            Words.Item(RankedWords[static_cast<std::size_t>(rank - 1)]).IsInScoreRange = true;
+        }
+    });
+    trap.step(104, [&] {
+        for (SentenceInfo& sentence : Sentences) {
+            const int32_t last = std::min<int32_t>(sentence.LastWord, static_cast<int32_t>(WordSequence.size()));
+            for (int32_t j = sentence.FirstWord; j <= last; ++j) {
+                const int32_t def = WordSequence[static_cast<std::size_t>(j - 1)].Def;
+                if (def != 0 && Words.Item(def).IsInScoreRange) ++sentence.TotalScoringWords;
+            }
+        }
+    });
+}
+
+void Summarizer::ScoreSentences() {
+    Trap trap(reporter_, "in Quorvane.Summarizer.ScoreSentences ");
+    std::vector<Cents> levels;
+    trap.step(100, [&] {
+        levels.reserve(Sentences.size());
+        for (SentenceInfo& sentence : Sentences) {
+            Cents cents = 0;
+            if (sentence.TotalScoringWords > 0) {
+                double sum = 0;
+                const int32_t last = std::min<int32_t>(sentence.LastWord, static_cast<int32_t>(WordSequence.size()));
+                for (int32_t j = sentence.FirstWord; j <= last; ++j) {
+                    const int32_t def = WordSequence[static_cast<std::size_t>(j - 1)].Def;
+                    if (def == 0) continue;
+                    const WordInfo& word = Words.Item(def);
+                    if (word.ShouldIgnore) continue;
+                    sum += word.Occurrences();
+                    if (sum >= 1e15) sum = ScoreArithmetic::Reduce15(sum);
+                }
+                double score = ScoreArithmetic::Reduce15(sum / sentence.TotalScoringWords);
+                const int weight = ParagraphWeight(sentence.Paragraph, CurrentParagraph);
+                if (weight != 1) score = ScoreArithmetic::Reduce15(score * weight);
+                cents = ScoreArithmetic::CentsOf(score);
+            }
+            sentence.Score = ScoreArithmetic::CentsValue(cents);
+            levels.push_back(cents);
+        }
+    });
+    trap.step(102, [&] {
+        std::ranges::sort(levels, std::greater<>{});
+        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+        ScoreLevels.clear();
+        ScoreLevels.reserve(levels.size());
+        for (Cents cents : levels) ScoreLevels.push_back(ScoreArithmetic::CentsText(cents));
+    });
+}
+
+// Every pass from the lowest level upward keeps the sentences scoring at least
+// the level, and the first pass whose words fit the budget is the summary. The
+// words a pass keeps only grow as the level falls, and a pass never keeps an
+// empty text (each level is some sentence's score, and every sentence has a
+// token), so the chosen pass is the lowest level whose words fit: found from
+// the word totals per level, then assembled once.
+void Summarizer::SelectAndAssemble(int32_t Budget) {
+    Trap trap(reporter_, "in Quorvane.Summarizer.Summarize ");
+    if (ScoreLevels.empty()) return;
+
+    double threshold = 0;
+    bool found = false;
+    trap.step(124, [&] {
+        std::vector<double> levelValues;  // descending
+        levelValues.reserve(ScoreLevels.size());
+        for (const std::string& level : ScoreLevels) {
+            double value = 0;
+            std::from_chars(level.data(), level.data() + level.size(), value);
+            levelValues.push_back(value);
+        }
+        // Words of the sentences at each level, then totals from the top down.
+        std::vector<int64_t> wordsAtOrAbove(levelValues.size(), 0);
+        for (const SentenceInfo& sentence : Sentences) {
+            const auto at = std::lower_bound(levelValues.begin(), levelValues.end(), sentence.Score,
+                                             std::greater<>{});
+            wordsAtOrAbove[static_cast<std::size_t>(at - levelValues.begin())] += sentence.TotalRealWords;
+        }
+        for (std::size_t i = 1; i < wordsAtOrAbove.size(); ++i) wordsAtOrAbove[i] += wordsAtOrAbove[i - 1];
+        for (std::size_t i = levelValues.size(); i-- > 0;) {
+            if (wordsAtOrAbove[i] <= Budget) {
+                threshold = levelValues[i];
+                TotalRealWordsInSummary = static_cast<int32_t>(wordsAtOrAbove[i]);
+                found = true;
+                break;
+            }
+        }
+    });
+    if (!found) return;
+
+    std::size_t size = 0;
+    for (const SentenceInfo& sentence : Sentences) {
+        if (sentence.Score >= threshold && sentence.LastWord >= sentence.FirstWord) {
+            const WordInstance& first = WordSequence[static_cast<std::size_t>(sentence.FirstWord - 1)];
+            const WordInstance& last = WordSequence[static_cast<std::size_t>(sentence.LastWord - 1)];
+            size += last.Start + last.Length - first.Start + 6;
+        }
+    }
+    trap.step(128, [&] { Summary.reserve(size); });
+
+    int32_t lastParagraph = 0;                                               // 122
+    for (const SentenceInfo& sentence : Sentences) {                         // 132, 134
+        if (!(sentence.Score >= threshold)) continue;                        // 136
+        trap.step(144, [&] {
+            if (!Summary.empty()) Summary += SentenceSeparator;
+        });
+        if (sentence.Paragraph != lastParagraph) {                           // 146
+            lastParagraph = sentence.Paragraph;                              // 148
+            if (!Summary.empty()) trap.step(152, [&] { Summary += ParagraphSeparator; });
+        }
+        trap.step(154, [&] { sentence.AssembleInto(Summary); });
+    }
+}
+
+std::u16string SentenceInfo::Assemble() const {
+    std::u16string text;
+    AssembleInto(text);
+    return text;
+}
+
+void SentenceInfo::AssembleInto(std::u16string& out) const {
+    if (Parent == nullptr || LastWord < FirstWord) return;
+    const std::u16string_view text = Parent->source();
+    const std::vector<WordInstance>& tokens = Parent->WordSequence;
+    const auto last = std::min<std::size_t>(static_cast<std::size_t>(LastWord), tokens.size());
+    for (std::size_t i = static_cast<std::size_t>(FirstWord); i <= last; ++i) {
+        const WordInstance& token = tokens[i - 1];
+        out += token.Token(text);
+        if (token.FollowedByWhitespace && i < static_cast<std::size_t>(LastWord)) out += u' ';
+    }
+}
+
+}  // namespace lintavo

@@ -1,0 +1,329 @@
+#include "engine/StringProcessing.h"
+#include "engine/Summarizer.h"
+
+#include "RecordingReporter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace lintavo {
+namespace {
+
+using testing::RecordingReporter;
+
+std::string Narrow(std::u16string_view text) {
+    std::string out;
+    for (char16_t c : text) {
+        if (c < 128) {
+            out += static_cast<char>(c);
+        } else {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(c));
+            out += buffer;
+        }
+    }
+    return out;
+}
+
+// The parsed model in a compact form: every sentence as paragraph[tokens],
+// a token followed by white space marked with "_", word tokens as written.
+std::string Describe(const Summarizer& s) {
+    std::string out;
+    for (const SentenceInfo& sentence : s.sentences()) {
+        if (!out.empty()) out += ' ';
+        out += std::to_string(sentence.Paragraph) + "[";
+        for (int32_t j = sentence.FirstWord; j <= sentence.LastWord; ++j) {
+            const WordInstance& w = s.WordSequence[static_cast<std::size_t>(j - 1)];
+            if (j > sentence.FirstWord) out += ' ';
+            out += Narrow(w.Token(s.source()));
+            if (w.FollowedByWhitespace) out += '_';
+        }
+        out += "]";
+    }
+    return out;
+}
+
+struct ParseCase {
+    const char16_t* text;
+    const char* model;
+    int words;
+    int lastParagraph;
+};
+
+class ParseTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseTest, BuildsTokensSentencesAndParagraphs) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    s.Summarize(GetParam().text, 1.0);
+    EXPECT_EQ(Describe(s), GetParam().model);
+    EXPECT_EQ(s.TotalRealWordsInSource, GetParam().words);
+    EXPECT_EQ(s.currentParagraph(), GetParam().lastParagraph);
+    EXPECT_TRUE(reporter.reports.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tokenizer, ParseTest,
+    ::testing::Values(
+        ParseCase{u"", "", 0, 0},
+        ParseCase{u" \r\n\r\n\t ", "", 0, 0},
+        ParseCase{u"Hello, world.", "0[Hello ,_ world .]", 2, 0},
+        ParseCase{u"Wait... what?", "0[Wait .] 0[.] 0[._] 0[what ?]", 2, 0},
+        ParseCase{u"Pi is 3.14 today.", "0[Pi_ is_ 3 .] 0[14_ today .]", 3, 0},
+        ParseCase{u"He said \"Go.\" Then left.", "0[He_ said_ \" Go .] 0[\"_ Then_ left .]", 5, 0},
+        ParseCase{u"don't well-known", "0[don ' t_ well - known]", 4, 0},
+        ParseCase{u"caf\u00e9 abc123", "0[caf \\u00E9_ abc 123]", 2, 0},
+        ParseCase{u"\r\n\r\nHeading\r\n\r\nBody text here.", "0[Heading_] 1[Body_ text_ here .]", 4, 1},
+        ParseCase{u"One\r\ntwo.\r\rthree.", "0[One_ two ._] 0[three .]", 3, 0},
+        ParseCase{u"A.\n \t\nB.", "0[A ._] 1[B .]", 2, 1},
+        ParseCase{u"First\n\nsecond\n\n", "0[First_] 1[second_]", 2, 2},
+        ParseCase{u"End.\r\n\r\n", "0[End ._]", 1, 1},
+        ParseCase{u"a\u00a0b\fc", "0[a \\u00A0 b \f c]", 3, 0},
+        ParseCase{u"x\U0001F600y", "0[x \\uD83D \\uDE00 y]", 2, 0},
+        ParseCase{u"In 2021 we met", "0[In_ 2021_ we_ met]", 3, 0}));
+
+TEST(Summarizer, HoldsTheNineteenStopWords) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    EXPECT_EQ(s.stopWords().Count(), 19);
+    for (const char16_t* key : {u"the", u"The", u"THE", u"a", u"your", u"nor"}) {
+        EXPECT_TRUE(Summarizer::ItemExists(s.stopWords(), key)) << Narrow(key);
+    }
+    for (const char16_t* key : {u"then", u"", u"yours", u"th"}) {
+        EXPECT_FALSE(Summarizer::ItemExists(s.stopWords(), key)) << Narrow(key);
+    }
+    EXPECT_TRUE(reporter.reports.empty());
+}
+
+TEST(Summarizer, FilesEveryLetterCaseUnderOneLowerCaseWord) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    s.Summarize(u"The the THE theorem Theorem.", 1.0);
+    ASSERT_EQ(s.words().Count(), 2);
+    EXPECT_EQ(s.words().Item(1).Token, u"the");
+    EXPECT_EQ(s.words().Item(1).WordSequenceOccurances, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_TRUE(s.words().Item(1).ShouldIgnore);
+    EXPECT_EQ(s.words().Item(2).Token, u"theorem");
+    EXPECT_FALSE(s.words().Item(2).ShouldIgnore);
+    EXPECT_EQ(s.WordSequence[2].Token(s.source()), u"THE");
+}
+
+TEST(Summarizer, RanksByOccurrencesKeepingFirstAppearanceAmongEquals) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    s.Summarize(u"alpha bravo charlie bravo alpha. bravo what what what what charlie. "
+                u"bravo alpha charlie bravo.",
+                1.0);
+    std::vector<std::u16string> ranked;
+    for (int32_t position : s.rankedWords()) ranked.push_back(s.words().Item(position).Token);
+    EXPECT_EQ(ranked, (std::vector<std::u16string>{u"bravo", u"alpha", u"charlie"}));
+}
+
+// n distinct ranked words, each once: the band is the ranks lo..hi.
+std::u16string DistinctWords(int n) {
+    std::u16string text;
+    for (int i = 0; i < n; ++i) {
+        text += u"words";
+        text += static_cast<char16_t>(u'a' + i / 26);
+        text += static_cast<char16_t>(u'a' + i % 26);
+        text += u' ';
+    }
+    return text;
+}
+
+TEST(Summarizer, MarksTheMiddleBandOfTheRanking) {
+    struct {
+        int ranked, first, last;
+    } cases[] = {{0, 1, 0}, {1, 1, 0}, {2, 1, 1}, {5, 1, 2}, {14, 1, 6}, {15, 2, 6}, {25, 2, 10}, {75, 8, 30}, {100, 10, 40}};
+    for (const auto& c : cases) {
+        RecordingReporter reporter;
+        Summarizer s(reporter);
+        s.Summarize(DistinctWords(c.ranked), 1.0);
+        ASSERT_EQ(static_cast<int>(s.rankedWords().size()), c.ranked);
+        for (int rank = 1; rank <= c.ranked; ++rank) {
+            const bool inBand = rank >= c.first && rank <= c.last;
+            EXPECT_EQ(s.words().Item(s.rankedWords()[rank - 1]).IsInScoreRange, inBand)
+                << c.ranked << " ranked words, rank " << rank;
+        }
+    }
+}
+
+TEST(Summarizer, CountsBandPositionsNotDistinctWords) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    // ranked: apple (3), berry (1); the band is apple alone.
+    s.Summarize(u"Apple, apple berry. Apple.", 1.0);
+    ASSERT_EQ(s.sentences().size(), 2u);
+    EXPECT_EQ(s.sentences()[0].TotalScoringWords, 2);
+    EXPECT_EQ(s.sentences()[1].TotalScoringWords, 1);
+}
+
+TEST(Summarizer, WeightsSentencesByTheirParagraphsPlace) {
+    struct {
+        int paragraphs;
+        const char16_t* ending;
+        std::vector<std::string> scores;
+    } cases[] = {
+        // apple 3 × paragraphs, berry once per paragraph; the band is apple.
+        {6, u"", {"20.00", "80.00", "60.00", "40.00", "60.00", "80.00"}},
+        {2, u"", {"20.00", "26.67"}},  // 20 / 3, weighted 3 and 4
+        {2, u"\n\n", {"13.33", "26.67"}},  // a closing break: paragraph 0 is the last but two
+        {1, u"", {"13.33"}},  // 10 / 3, the one paragraph is the last
+    };
+    for (const auto& c : cases) {
+        std::u16string text;
+        for (int p = 0; p < c.paragraphs; ++p) text += (p ? u"\n\n" : u"") + std::u16string(u"Apple apple apple berry.");
+        text += c.ending;
+        RecordingReporter reporter;
+        Summarizer s(reporter);
+        s.Summarize(text, 1.0);
+        std::vector<std::string> scores;
+        for (const SentenceInfo& sentence : s.sentences()) {
+            char buffer[32];
+            std::snprintf(buffer, sizeof buffer, "%.2f", sentence.Score);
+            scores.push_back(buffer);
+        }
+        EXPECT_EQ(scores, c.scores) << c.paragraphs << " paragraphs";
+    }
+}
+
+// Paragraph 0 weighs 2 (the last but two), 1 weighs 4, 2 weighs 3; the band is
+// apple alone. Scores 9.00, 0.00 and 27.00; words 3, 1 and 3.
+constexpr char16_t ThreeParagraphs[] =
+    u"Apple apple berry.\r\n\r\nCherry.\r\n\r\nApple  berry\r\nberry.";
+
+TEST(Summarizer, KeepsTheLargestSelectionThatFitsTheBudget) {
+    struct {
+        double percentage;
+        const char16_t* summary;
+        int words;
+    } cases[] = {
+        {1.00, u"Apple apple berry.  \r\n\r\nCherry.  \r\n\r\nApple berry berry.", 7},
+        {0.85, u"Apple apple berry.  \r\n\r\nApple berry berry.", 6},  // a total equal to the budget fits
+        {0.80, u"Apple apple berry.  \r\n\r\nApple berry berry.", 6},
+        {0.70, u"Apple berry berry.", 3},                            // no separator before the first
+        {0.40, u"Apple berry berry.", 3},
+        {0.30, u"", 0},                                              // nothing fits
+        {0.00, u"", 0},
+    };
+    for (const auto& c : cases) {
+        RecordingReporter reporter;
+        Summarizer s(reporter);
+        const std::u16string& result = s.Summarize(ThreeParagraphs, c.percentage);
+        EXPECT_EQ(Narrow(result), Narrow(c.summary)) << c.percentage;
+        EXPECT_EQ(&result, &s.Summary);
+        EXPECT_EQ(s.TotalRealWordsInSummary, c.words) << c.percentage;
+        EXPECT_EQ(s.TotalRealWordsInSource, 7);
+        EXPECT_EQ(s.scoreLevels(), (std::vector<std::string>{"27.00", "9.00", "0.00"}));
+        EXPECT_TRUE(reporter.reports.empty());
+    }
+}
+
+TEST(Summarizer, JoinsSentencesAndParagraphsWithTheirSeparators) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    EXPECT_EQ(Narrow(s.Summarize(u"Cats purr.   Dogs\r\n bark.\r\n\r\n\r\nBirds sing.", 1.0)),
+              Narrow(u"Cats purr.  Dogs bark.  \r\n\r\nBirds sing."));
+}
+
+TEST(Summarizer, KeepsATextWithoutLettersWhole) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    EXPECT_EQ(Narrow(s.Summarize(u"1, 2. 3 - 4!", 0.01)), "1, 2.  3 - 4!");
+    EXPECT_EQ(s.TotalRealWordsInSummary, 0);
+}
+
+TEST(Summarizer, ClosesTheSentenceStillOpenAtTheEnd) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    EXPECT_EQ(Narrow(s.Summarize(u"First one. And the last one", 1.0)), "First one.  And the last one");
+    EXPECT_EQ(s.TotalRealWordsInSummary, 6);
+}
+
+TEST(Summarizer, KeepsItsCountsConsistent) {
+    std::u16string text;
+    for (int i = 0; i < 300; ++i) {
+        text += DistinctWords(i % 17 + 1);
+        text += (i % 5 == 0) ? u"!\n\n" : u". ";
+    }
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    s.Summarize(text, 0.5);
+    int sentenceWords = 0;
+    int occurrences = 0;
+    for (const SentenceInfo& sentence : s.sentences()) sentenceWords += sentence.TotalRealWords;
+    for (const WordInfo& word : s.words()) occurrences += word.Occurrences();
+    EXPECT_EQ(sentenceWords, s.TotalRealWordsInSource);
+    EXPECT_EQ(occurrences, s.TotalRealWordsInSource);
+    EXPECT_LE(s.TotalRealWordsInSummary, Summarizer::WordBudget(s.TotalRealWordsInSource, 0.5));
+    EXPECT_GT(s.TotalRealWordsInSummary, 0);
+}
+
+TEST(Summarizer, GivesTheSameResultWhenCalledAgain) {
+    RecordingReporter reporter;
+    Summarizer fresh(reporter);
+    Summarizer reused(reporter);
+    reused.Summarize(u"Something else entirely.\n\nWith two paragraphs.", 0.5);
+    EXPECT_EQ(reused.Summarize(ThreeParagraphs, 0.85), fresh.Summarize(ThreeParagraphs, 0.85));
+    EXPECT_EQ(reused.TotalRealWordsInSummary, fresh.TotalRealWordsInSummary);
+    EXPECT_EQ(reused.currentParagraph(), fresh.currentParagraph());
+}
+
+TEST(Summarizer, TakesOverAMovedText) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    std::u16string text = ThreeParagraphs;
+    EXPECT_EQ(Narrow(s.Summarize(std::move(text), 0.7)), "Apple berry berry.");
+}
+
+TEST(Summarizer, RoundsTheBudgetHalfToEven) {
+    struct {
+        int words;
+        double percentage;
+        int budget;
+    } cases[] = {{7, 0.5, 4}, {5, 0.5, 2}, {9, 0.25, 2}, {45, 70 / 100.0, 31}, {10, 1.0, 10}, {10, 0.0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Summarizer::WordBudget(c.words, c.percentage), c.budget) << c.words << " × " << c.percentage;
+    }
+}
+
+TEST(Summarizer, ReportsAnImpossibleBudgetAndGoesOn) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    EXPECT_EQ(s.Summarize(u"Several words here.", 1e300), u"");
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].origin, "in Quorvane.Summarizer.Summarize ");
+    EXPECT_EQ(reporter.reports[0].line, 116);
+    EXPECT_EQ(s.TotalRealWordsInSource, 3);
+}
+
+TEST(Summarizer, RefusesATextTooLongForItsPositions) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    const char16_t one = u'x';
+    // Never read: the length alone is refused.
+    const std::u16string_view huge(&one, Summarizer::MaximumLength + 1);
+    EXPECT_EQ(s.Summarize(huge, 0.75), u"");
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].origin, "in Quorvane.Summarizer.Summarize ");
+    EXPECT_EQ(reporter.reports[0].line, 110);
+    EXPECT_NE(reporter.reports[0].description.find("too long"), std::string::npos);
+    EXPECT_EQ(s.TotalRealWordsInSource, 0);
+}
+
+TEST(StringProcessing, TestsEveryCharacter) {
+    using namespace StringProcessing;
+    EXPECT_TRUE(IsAlpha(u""));
+    EXPECT_TRUE(IsAlpha(u"AbcZz"));
+    EXPECT_FALSE(IsAlpha(u"ab1"));
+    EXPECT_FALSE(IsAlpha(u"\u00e9"));
+    EXPECT_TRUE(IsDigits(u"0129"));
+    EXPECT_FALSE(IsDigits(u"\u0661"));  // Arabic-Indic one
+    EXPECT_TRUE(ContainsOnly(u"!?.", u".?!", true));
+    EXPECT_FALSE(ContainsOnly(u"a", u"A", true));
+    EXPECT_TRUE(ContainsOnly(u"a", u"A", false));
+}
+
+}  // namespace
+}  // namespace lintavo
