@@ -1,0 +1,120 @@
+#include "batch/OneFileJob.h"
+
+#include "batch/Paths.h"
+#include "engine/Summarizer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+
+namespace lintavo {
+
+namespace {
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdOf(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+    return std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino);
+}
+
+void Append(std::u16string& out, const QString& text) {
+    out.append(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+}
+
+}  // namespace
+
+BatchSources::BatchSources(const QStringList& sources) {
+    for (const QString& source : sources) {
+        spellings_.insert(CollapseBackslashes(source));
+        if (auto id = FileIdOf(source)) files_.insert(*id);
+    }
+}
+
+bool BatchSources::Contains(const QString& path) const {
+    if (spellings_.contains(CollapseBackslashes(path))) return true;
+    const auto id = FileIdOf(path);
+    return id && files_.contains(*id);
+}
+
+bool IsSameFile(const QString& a, const QString& b) {
+    const auto idA = FileIdOf(a);
+    return idA && idA == FileIdOf(b);
+}
+
+QString MarkedName(const QString& path) {
+    const QString folder = FolderOf(path);
+    const QString name = FileNameOf(path);
+    // A leading dot starts a hidden name, not an extension.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0) return folder + name + QStringLiteral("_Summarized");
+    return folder + name.left(dot) + QStringLiteral("_Summarized.") + name.mid(dot + 1);
+}
+
+QString OutputPathFor(const QString& source, const SaveChoice& choice, const BatchSources& sources) {
+    const QString F = QFileInfo(source).isRelative() ? QFileInfo(source).absoluteFilePath() : source;
+    QString O = choice.ToFolder
+                    ? CollapseBackslashes(choice.Folder + PathSeparator + FileNameOf(F))
+                    : CollapseBackslashes(FolderOf(F) + PathSeparator + FileNameOf(F));
+    while (CollapseBackslashes(F) == O || IsSameFile(F, O) || sources.Contains(O)) O = MarkedName(O);
+    // The collapse keeps a leading pair of separators, and leaves a pair where
+    // there were three, as a network share's name needs elsewhere; here a run
+    // of separators means one, and a result's path is shown as the system
+    // writes it.
+    O.replace(QRegularExpression(QStringLiteral("/{2,}")), QStringLiteral("/"));
+    return O;
+}
+
+std::u16string ResultText(int32_t sourceWords, int32_t summaryWords, std::u16string_view summary) {
+    std::u16string text;
+    const QString counts = QStringLiteral("Started with %1 words\r\nCondensed to %2 words\r\n\r\n")
+                               .arg(sourceWords)
+                               .arg(summaryWords);
+    text.reserve(static_cast<std::size_t>(counts.size()) + summary.size());
+    Append(text, counts);
+    text += summary;
+    return text;
+}
+
+std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter) {
+    Summarizer summarizer(reporter);
+    summarizer.Summarize(std::move(text), static_cast<double>(sliderValue) / 100);
+    return ResultText(summarizer.TotalRealWordsInSource, summarizer.TotalRealWordsInSummary,
+                      summarizer.Summary);
+}
+
+std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap) {
+    TextFileContent file;
+    if (!trap.step(140, [&] { file = ReadTextFile(source); })) return std::nullopt;
+    std::u16string text;
+    trap.step(142, [&] {
+        std::size_t size = 0;
+        for (const std::u16string& piece : file.Pieces) size += piece.size();
+        text.reserve(size);
+        for (std::u16string& piece : file.Pieces) {
+            text += piece;
+            std::u16string().swap(piece);
+        }
+    });
+    Condensed condensed;
+    condensed.Encoding = file.Encoding;
+    trap.step(150, [&] { condensed.ResultText = CondenseText(std::move(text), sliderValue, trap.reporter()); });
+    return condensed;
+}
+
+OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
+                               const BatchSources& sources, Trap& trap) {
+    OneFileResult result;
+    trap.step(choice.ToFolder ? 126 : 130,
+              [&] { result.OutputPath = OutputPathFor(source, choice, sources); });
+    result.Result = CondenseFile(source, sliderValue, trap);
+    if (!result.Result) return result;
+    result.Written = trap.step(154, [&] {
+        WriteTextFile(result.Result->ResultText, result.OutputPath, result.Result->Encoding);
+    });
+    return result;
+}
+
+}  // namespace lintavo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lintavo {
+
+// The encoding a result is written in. A reader returns the class of the file
+// it read, and the caller hands it to the writer, so that a summary is stored
+// the way its source was.
+enum class TextEncoding {
+    Windows1252,   // no mark, bytes that are not valid UTF-8
+    Utf8,          // no mark, valid UTF-8 (the system encoding)
+    Utf8WithMark,  // EF BB BF
+    Utf16,         // any UTF-16 or UTF-32 mark; written as UTF-16 little-endian with FF FE
+};
+
+// A file that could not be read or written: the path and the system's reason.
+class FileError : public std::runtime_error {
+public:
+    FileError(const QString& path, const QString& reason);
+    const QString& path() const { return path_; }
+    const QString& reason() const { return reason_; }
+
+private:
+    QString path_;
+    QString reason_;
+};
+
+// The whole text of a file: pieces whose concatenation is the text (without
+// any byte-order mark), and the encoding class to write its result in.
+struct TextFileContent {
+    std::vector<std::u16string> Pieces;
+    TextEncoding Encoding = TextEncoding::Utf8;
+
+    std::u16string joined() const;
+};
+
+// Code units per piece for UTF-16 and mark-less reads; a UTF-8 file with a
+// mark is one piece.
+inline constexpr std::size_t PieceSize = 65536;
+
+// Detects the encoding from the first bytes and decodes the whole file.
+// Throws FileError when the file is missing, a folder or unreadable.
+TextFileContent ReadTextFile(const QString& path);
+
+// The same detection and decoding for bytes already in memory (standard input).
+TextFileContent DecodeTextBytes(QByteArrayView bytes);
+
+// The bytes of a result in the given encoding class, with its mark where the
+// class has one.
+QByteArray EncodeText(std::u16string_view text, TextEncoding encoding);
+
+// Writes the text to a temporary file beside the target and renames it over
+// the target, so that a failed write never leaves a damaged file behind.
+// Throws FileError with the target path and the reason.
+void WriteTextFile(std::u16string_view text, const QString& path, TextEncoding encoding);
+
+}  // namespace lintavo

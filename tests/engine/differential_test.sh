@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Differential test of the condenser: the command-line program against the
+# reference model of the condenser (reference_condenser.py), byte for byte.
+#
+# Usage: differential_test.sh CLI_BINARY SAMPLES_DIR [CASE_COUNT]
+#
+#  1. generates CASE_COUNT (default 150) random texts into a temporary folder;
+#  2. for every text and every keep value of KEEPS runs
+#        CLI_BINARY -c -k K FILE
+#        python3 reference_condenser.py --keep K FILE
+#     and compares the two outputs with cmp;
+#  3. does the same for the UTF-8 files of SAMPLES_DIR (with or without the
+#     EF BB BF mark); UTF-16 files and files that are not valid UTF-8 are
+#     skipped.
+# Each mismatch is printed with its file, keep value and the start of a diff
+# of the two outputs.  The last line is "N passed, M failed"; the exit status
+# is 1 when M > 0.
+
+set -u
+
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+    echo "usage: $0 CLI_BINARY SAMPLES_DIR [CASE_COUNT]" >&2
+    exit 2
+fi
+
+CLI=$1
+SAMPLES=$2
+COUNT=${3:-150}
+HERE=$(cd "$(dirname "$0")" && pwd)
+MODEL="$HERE/reference_condenser.py"
+GENERATOR="$HERE/make_condenser_cases.py"
+KEEPS="1 10 25 33 50 70 75 90 99"
+
+if [ ! -x "$CLI" ]; then
+    echo "error: $CLI is not an executable file" >&2
+    exit 2
+fi
+if [ ! -d "$SAMPLES" ]; then
+    echo "error: $SAMPLES is not a folder" >&2
+    exit 2
+fi
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/condenser-diff.XXXXXX") || exit 2
+trap 'rm -rf "$WORK"' EXIT
+
+mkdir -p "$WORK/cases"
+if ! python3 "$GENERATOR" "$WORK/cases" "$COUNT"; then
+    echo "error: generating the cases failed" >&2
+    exit 2
+fi
+
+passed=0
+failed=0
+
+check_file() {
+    local file=$1 k rc_cli rc_ref
+    for k in $KEEPS; do
+        "$CLI" -c -k "$k" "$file" >"$WORK/cli.out" 2>"$WORK/cli.err"
+        rc_cli=$?
+        python3 "$MODEL" --keep "$k" "$file" >"$WORK/ref.out" 2>"$WORK/ref.err"
+        rc_ref=$?
+        if [ $rc_cli -eq 0 ] && [ $rc_ref -eq 0 ] \
+            && cmp -s "$WORK/cli.out" "$WORK/ref.out"; then
+            passed=$((passed + 1))
+        else
+            failed=$((failed + 1))
+            echo "MISMATCH: $file keep=$k (exit status: cli $rc_cli, model $rc_ref)"
+            if [ $rc_cli -ne 0 ]; then
+                head -n 5 "$WORK/cli.err" | sed 's/^/  cli stderr: /'
+            fi
+            if [ $rc_ref -ne 0 ]; then
+                head -n 5 "$WORK/ref.err" | sed 's/^/  model stderr: /'
+            fi
+            cmp "$WORK/cli.out" "$WORK/ref.out" 2>&1 | head -n 1 | sed 's/^/  /'
+            diff -a --label cli --label model "$WORK/cli.out" "$WORK/ref.out" \
+                | head -n 20 | cut -c 1-300
+        fi
+    done
+}
+
+for f in "$WORK"/cases/*.txt; do
+    check_file "$f"
+done
+
+for f in "$SAMPLES"/*; do
+    [ -f "$f" ] || continue
+    first_two=$(head -c 2 "$f" | od -An -tx1 | tr -d ' \n')
+    if [ "$first_two" = "fffe" ] || [ "$first_two" = "feff" ]; then
+        echo "skipped (UTF-16): $f"
+        continue
+    fi
+    if ! iconv -f utf-8 -t utf-8 "$f" >/dev/null 2>&1; then
+        echo "skipped (not UTF-8): $f"
+        continue
+    fi
+    check_file "$f"
+done
+
+echo "$passed passed, $failed failed"
+if [ $failed -gt 0 ]; then
+    exit 1
+fi
+exit 0

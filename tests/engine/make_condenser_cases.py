@@ -1,0 +1,345 @@
+#!/usr/bin/env python3
+"""Generator of random test texts for the condenser.
+
+Usage: python3 make_condenser_cases.py OUTDIR COUNT [SEED]
+
+Writes COUNT UTF-8 files case-0001.txt, case-0002.txt, ... into OUTDIR.
+The output is deterministic: case i depends only on SEED and i, so asking for
+more cases keeps the earlier ones unchanged.
+
+The texts stress the tokenizer, the word statistics, the scoring and the
+selection: paragraph breaks of every form (LF LF, CR LF CR LF, line feeds with
+blanks between them), single line breaks and CR CR inside sentences, tabs,
+leading and trailing white space, headings without an end mark, ellipses,
+decimals, abbreviations, quotes, apostrophes, hyphens, digits glued to
+letters, letters outside ASCII, a character outside the Basic Multilingual
+Plane, no-break spaces, form feeds, texts without letters, empty texts, texts
+whose last sentence is left open, and a Zipf-like vocabulary of 1 to 12
+letters so that the scoring band and the score levels matter.
+"""
+
+import os
+import random
+import sys
+
+STOP_WORDS = ('a an and but for in it nor not of on or out '
+              'that the to too you your').split()
+
+ABBREVIATIONS = ['Mr.', 'Mrs.', 'Dr.', 'e.g.', 'i.e.', 'etc.', 'St.', 'No.',
+                 'U.S.', 'vs.', 'p.m.']
+NON_ASCII_WORDS = ['café', 'Straße', 'naïve', 'résumé', 'Zürich', 'façade',
+                   'über', 'niño', 'crème', 'señor', 'Ærø', 'ﬁne']
+NON_BMP = ['\U0001F600', '\U0001F680', '\U0001D11E', '\U00020000']
+GLUED = ['abc123', '4th', '21st', 'B2B', 'mp3', 'x86', 'COVID19', 'v2beta',
+         '3D', '100km']
+QUOTED_OPEN = ['"', '\u201c', "'", '(', '[', '\u2018']
+QUOTED_CLOSE = {'"': '"', '\u201c': '\u201d', "'": "'", '(': ')',
+                '[': ']', '\u2018': '\u2019'}
+
+# Paragraph breaks (two or more line feeds in the white space).
+PARAGRAPH_BREAKS = ['\n\n', '\r\n\r\n', '\n \n', '\n\t\n', '\r\n  \r\n',
+                    '\n\n\n', '\r\n\r\n\r\n', ' \n\n ', '\n \t \n\n']
+# White space between sentences of one paragraph (never two line feeds).
+SENTENCE_GAPS = [' ', ' ', ' ', '  ', '\t', '\r\n', '\n', '\r\r', ' \r\n',
+                 '\r\r\n', '']
+# White space between words (never two line feeds).
+WORD_GAPS = [' '] * 30 + ['  ', '\t', '\r\n', '\n', '\r\r', ' \t ', '\r']
+
+
+class Vocabulary:
+    """Random words of 1 to 12 letters drawn with Zipf-like weights."""
+
+    def __init__(self, rng, size, exponent):
+        words = set()
+        self.words = []
+        while len(self.words) < size:
+            length = rng.choice([1, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6,
+                                 6, 7, 7, 8, 8, 9, 10, 11, 12])
+            w = ''.join(rng.choice('etaoinshrdlucmfwypvbgkjqxz'[:rng.choice(
+                [10, 16, 26])]) for _ in range(length))
+            if w in words:
+                continue
+            words.add(w)
+            self.words.append(w)
+        # Some stop words take part, at high frequency.
+        for sw in rng.sample(STOP_WORDS, rng.randint(0, len(STOP_WORDS))):
+            if sw not in words:
+                self.words.insert(rng.randint(0, min(5, len(self.words))), sw)
+                words.add(sw)
+        rng.shuffle(self.words)
+        self.weights = [1.0 / ((i + 1) ** exponent)
+                        for i in range(len(self.words))]
+        self.rng = rng
+
+    def draw(self):
+        return self.rng.choices(self.words, weights=self.weights, k=1)[0]
+
+
+def case_style(rng, word):
+    r = rng.random()
+    if r < 0.08:
+        return word.upper()
+    if r < 0.25:
+        return word.capitalize()
+    if r < 0.28 and len(word) > 1:
+        return word[0] + word[1:].upper()
+    return word
+
+
+class TextMaker:
+    def __init__(self, rng, features):
+        self.rng = rng
+        self.f = features
+        self.vocab = Vocabulary(rng, rng.choice([5, 12, 20, 40, 80, 150, 300,
+                                                 600]),
+                                rng.choice([0.6, 0.9, 1.0, 1.2, 1.5]))
+
+    def word_token(self):
+        rng = self.rng
+        f = self.f
+        r = rng.random()
+        if f['noise'] and r < 0.02:
+            return rng.choice(NON_ASCII_WORDS)
+        if f['noise'] and r < 0.035:
+            return rng.choice(GLUED)
+        if f['noise'] and r < 0.05:
+            return str(rng.randint(0, 99999))
+        if f['noise'] and r < 0.06:
+            return '%d.%d' % (rng.randint(0, 99), rng.randint(0, 999))
+        if f['noise'] and r < 0.07:
+            return rng.choice(ABBREVIATIONS)
+        if f['noise'] and r < 0.08:
+            return self.vocab.draw() + "'" + rng.choice(['s', 't', 'll', 're',
+                                                         'd'])
+        if f['noise'] and r < 0.09:
+            return self.vocab.draw() + '-' + self.vocab.draw()
+        if f['noise'] and r < 0.095:
+            return rng.choice(NON_BMP)
+        if f['noise'] and r < 0.1:
+            return rng.choice(['\u00a0', '\x0c', '\u2014', '&', '%', '#',
+                               '/', '*', '\u00a0' + self.vocab.draw()])
+        return case_style(rng, self.vocab.draw())
+
+    def sentence(self, open_end=False):
+        rng = self.rng
+        n = rng.choice([1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 20, 25,
+                        35])
+        parts = []
+        for i in range(n):
+            tok = self.word_token()
+            if i < n - 1 and rng.random() < 0.08:
+                tok += rng.choice([',', ',', ';', ':', ' -', ' \u2013'])
+            parts.append(tok)
+        text = ''
+        for i, tok in enumerate(parts):
+            if i > 0:
+                text += rng.choice(WORD_GAPS) if self.f['ws'] else ' '
+            text += tok
+        if rng.random() < 0.1 and self.f['noise']:
+            q = rng.choice(QUOTED_OPEN)
+            text = q + text
+            closing = QUOTED_CLOSE[q]
+        else:
+            closing = None
+        if open_end:
+            end = ''
+        else:
+            end = rng.choice(['.'] * 12 + ['?', '!', '...', '?!', '!!',
+                                           '. . .', '\u2026', ''])
+        text += end
+        if closing is not None:
+            text += closing
+        return text
+
+    def heading(self):
+        n = self.rng.randint(1, 5)
+        return ' '.join(case_style(self.rng, self.vocab.draw()).capitalize()
+                        for _ in range(n))
+
+    def paragraph(self, sentences, open_end):
+        rng = self.rng
+        out = ''
+        for i in range(sentences):
+            last = i == sentences - 1
+            if i > 0:
+                out += rng.choice(SENTENCE_GAPS) if self.f['ws'] else ' '
+            out += self.sentence(open_end=open_end and last)
+        return out
+
+    def text(self, target_words):
+        rng = self.rng
+        f = self.f
+        paragraphs = []
+        words = 0
+        while words < target_words:
+            if f['headings'] and rng.random() < 0.15:
+                paragraphs.append(self.heading())
+                words += 2
+                continue
+            count = rng.choice([1, 1, 2, 3, 4, 5, 6, 8, 12])
+            p = self.paragraph(count, False)
+            paragraphs.append(p)
+            words += len(p.split())
+        if f['open_end'] and paragraphs:
+            paragraphs[-1] += ' ' + self.sentence(open_end=True)
+        text = ''
+        for i, p in enumerate(paragraphs):
+            if i > 0:
+                text += (rng.choice(PARAGRAPH_BREAKS) if f['ws'] else '\n\n')
+            text += p
+        if f['lead']:
+            text = rng.choice([' ', '\n\n', '\r\n\r\n', '\t', ' \n \n ',
+                               '\r\n']) + text
+        if f['trail']:
+            text += rng.choice([' ', '\n', '\r\n', '\n\n', '\r\n\r\n',
+                                '\t\n\n\n', '  '])
+        return text
+
+
+def no_letter_text(rng):
+    pieces = []
+    for _ in range(rng.randint(1, 30)):
+        r = rng.random()
+        if r < 0.5:
+            pieces.append(str(rng.randint(0, 100000)))
+        elif r < 0.7:
+            pieces.append('%d.%02d' % (rng.randint(0, 999), rng.randint(0, 99)))
+        else:
+            pieces.append(rng.choice(['.', ',', '!', '?', '-', '(', ')', '%',
+                                      '\u00a0', '\U0001F600', '\u00e9',
+                                      '\n\n', '\r\n', '...', '#', '\x0c']))
+    return ' '.join(pieces) + rng.choice(['', '.', '\n'])
+
+
+def repeated_sentences_text(rng):
+    """Sentences that repeat, so several sentences share one score level."""
+    maker = TextMaker(rng, dict(noise=False, ws=False, headings=False,
+                                open_end=False, lead=False, trail=False))
+    base = [maker.sentence() for _ in range(rng.randint(2, 6))]
+    paras = []
+    for _ in range(rng.randint(1, 6)):
+        paras.append(' '.join(rng.choice(base)
+                              for _ in range(rng.randint(1, 5))))
+    return '\n\n'.join(paras)
+
+
+def distinct_words(count, prefix):
+    """count distinct words of at least five letters."""
+    out = []
+    for i in range(count):
+        a, b = divmod(i, 26)
+        out.append(prefix + 'abcdefghijklmnopqrstuvwxyz'[a % 26]
+                   + 'abcdefghijklmnopqrstuvwxyz'[b] + 'ing')
+    return out
+
+
+def rounding_case_29_over_24():
+    """78 words occurring once each: the band is ranks 8 to 31.  The sentence
+    of paragraph 2 holds ranks 8 to 36, a sum of 29 over 24 band words,
+    weighted 3: 3.625 before rounding, 3.62499999999999 when held to 15
+    digits."""
+    w = distinct_words(78, 'qu')
+    paras = [' '.join(w[0:7]) + '.',
+             'Yes it is so.',
+             ' '.join(w[7:36]) + '.']
+    rest = w[36:]
+    while rest:
+        paras.append(' '.join(rest[:7]) + '.')
+        rest = rest[7:]
+    return '\n\n'.join(paras)
+
+
+def rounding_case_9_over_8():
+    """22 words occurring once each: the band is ranks 2 to 9.  The second
+    sentence of paragraph 0 holds ranks 2 to 10, a sum of 9 over 8 band
+    words, unweighted: exactly 1.125."""
+    w = distinct_words(22, 'zo')
+    paras = [w[0] + '. ' + ' '.join(w[1:10]) + '.',
+             ' '.join(w[10:13]) + '.',
+             ' '.join(w[13:16]) + '.',
+             ' '.join(w[16:19]) + '.',
+             ' '.join(w[19:22]) + '.']
+    return '\r\n\r\n'.join(paras)
+
+
+def special_case(i):
+    """Fixed texts for the first cases."""
+    fixed = [
+        '',
+        ' ',
+        '\r\n\r\n \t \n',
+        'Hello, world.',
+        'Wait... what?',
+        'Cats purr. Dogs bark.\n\nBirds sing.',
+        'Cats purr. Dogs bark.\r\n\r\nBirds sing.\r\n\r\n',
+        'Heading Without Period\n\nThe body follows here. Another sentence '
+        'arrives.\n\nClosing paragraph without mark',
+        'Pi is 3.14 and Mr. Smith said "Hello." to everyone. Then he left!',
+        "Don't panic: well-known café owners of Straße abc123 sell "
+        "\U0001F600 items\u00a0here.\x0cAnother sentence.",
+        '12, 34. 56! 7.5 % 100',
+        'alpha bravo charlie alpha bravo charlie alpha bravo charlie bravo '
+        'bravo.',
+        'Lonely',
+        'Singleword.',
+        '\ufeffStarts with a byte-order mark. Second sentence here.',
+        'A zero width\ufeffno-break space inside. Second sentence here.',
+        'Line one\r\nstill line one\r\rstill the same sentence.\n \n'
+        'Second paragraph.\n\t\nThird paragraph.',
+        '   Leading blanks. Trailing blanks.   ',
+        'Ends with a break.\n\n\n',
+        rounding_case_29_over_24(),
+        rounding_case_9_over_8(),
+    ]
+    if i < len(fixed):
+        return fixed[i]
+    return None
+
+
+def make_case(seed, index):
+    """Text of case number index (0-based)."""
+    fixed = special_case(index)
+    if fixed is not None:
+        return fixed
+    rng = random.Random('%s/%d' % (seed, index))
+    kind = rng.random()
+    if kind < 0.05:
+        return no_letter_text(rng)
+    if kind < 0.12:
+        return repeated_sentences_text(rng)
+    features = dict(
+        noise=rng.random() < 0.6,
+        ws=rng.random() < 0.7,
+        headings=rng.random() < 0.4,
+        open_end=rng.random() < 0.3,
+        lead=rng.random() < 0.2,
+        trail=rng.random() < 0.3,
+    )
+    maker = TextMaker(rng, features)
+    if kind < 0.16:
+        target = rng.randint(2000, 6000)    # a few long texts
+    elif kind < 0.5:
+        target = rng.randint(1, 40)
+    else:
+        target = rng.randint(20, 400)
+    return maker.text(target)
+
+
+def main(argv):
+    if len(argv) not in (2, 3):
+        sys.stderr.write('usage: make_condenser_cases.py OUTDIR COUNT [SEED]\n')
+        return 2
+    outdir = argv[0]
+    count = int(argv[1])
+    seed = argv[2] if len(argv) == 3 else 'lintavo'
+    os.makedirs(outdir, exist_ok=True)
+    for i in range(count):
+        text = make_case(seed, i)
+        path = os.path.join(outdir, 'case-%04d.txt' % (i + 1))
+        with open(path, 'wb') as f:
+            f.write(text.encode('utf-8'))
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,500 @@
+#!/usr/bin/env python3
+"""Reference model of the condenser.
+
+A deliberately slow and literal re-implementation of the condensing engine,
+used to check the C++ engine byte for byte.  Every step follows the engine's
+algorithm as written: token by token parsing with 1-based positions, ranking
+by insertion into a descending list, score levels filed by insertion, and one
+complete selection pass per score level from the lowest level upward, each
+pass assembling its sentences anew.
+
+Text is handled as a sequence of UTF-16 code units (Python ints), so a
+character outside the Basic Multilingual Plane is two units and becomes two
+"other" tokens, exactly as in the engine.
+
+Command line:
+    python3 reference_condenser.py --keep PERCENT FILE
+
+reads FILE as UTF-8 (a leading EF BB BF mark is dropped) and writes the
+result text ("Started with N words" CR LF "Condensed to M words" CR LF CR LF
+summary) to standard output as UTF-8 bytes.
+
+For import:
+    condense(text, slider) -> result text (str)
+    summarize(text, percentage) -> Summarizer (for inspecting the model)
+"""
+
+import sys
+from decimal import Decimal, ROUND_HALF_UP
+
+# ---------------------------------------------------------------------------
+# Character classes (single UTF-16 code units)
+# ---------------------------------------------------------------------------
+
+SPACE = 0x20
+TAB = 0x09
+CR = 0x0D
+LF = 0x0A
+
+WHITE_SPACE = (SPACE, TAB, CR, LF)
+SENTENCE_END_MARKS = (ord('.'), ord('?'), ord('!'))
+
+
+def is_white_space(unit):
+    return unit in WHITE_SPACE
+
+
+def is_letter(unit):
+    # Only the ASCII letters A-Z and a-z.
+    return 65 <= unit <= 90 or 97 <= unit <= 122
+
+
+def is_digit(unit):
+    # Only the ASCII digits 0-9.
+    return 48 <= unit <= 57
+
+
+def is_sentence_end_mark(unit):
+    return unit in SENTENCE_END_MARKS
+
+
+def to_units(text):
+    """str -> list of UTF-16 code units."""
+    data = text.encode('utf-16-le', 'surrogatepass')
+    return [data[i] | (data[i + 1] << 8) for i in range(0, len(data), 2)]
+
+
+def from_units(units):
+    """list of UTF-16 code units -> str."""
+    data = bytearray()
+    for u in units:
+        data.append(u & 0xFF)
+        data.append(u >> 8)
+    return bytes(data).decode('utf-16-le', 'surrogatepass')
+
+
+def units_lower(units):
+    """Lower-case form of a word (words hold ASCII letters only)."""
+    return [u + 32 if 65 <= u <= 90 else u for u in units]
+
+
+# ---------------------------------------------------------------------------
+# Score arithmetic
+# ---------------------------------------------------------------------------
+
+def reduce15(x):
+    """Reduce a double to 15 significant decimal digits."""
+    return float('%.14e' % x)
+
+
+def score_text(x):
+    """Round a (15-digit reduced) value to 2 decimals, halves away from zero,
+    written in the form "0.00"."""
+    d = Decimal('%.14e' % x).quantize(Decimal('0.01'), rounding=ROUND_HALF_UP)
+    return format(d, 'f')
+
+
+def round_half_even(x):
+    # Python's round() on a float rounds halves to the even neighbour.
+    return int(round(x))
+
+
+# ---------------------------------------------------------------------------
+# Ordered collections with 1-based positions and optional case-insensitive keys
+# ---------------------------------------------------------------------------
+
+class Collection:
+    def __init__(self):
+        self._items = []
+        self._keys = {}
+
+    def count(self):
+        return len(self._items)
+
+    def item(self, position):
+        if position < 1 or position > len(self._items):
+            raise IndexError('collection position out of range')
+        return self._items[position - 1]
+
+    def by_key(self, key):
+        return self._keys[key.lower()]
+
+    def add(self, value, key=None, before=None):
+        if key is not None:
+            k = key.lower()
+            if k in self._keys:
+                raise KeyError('duplicate key')
+            self._keys[k] = value
+        if before is None:
+            self._items.append(value)
+        else:
+            if before < 1 or before > len(self._items):
+                raise IndexError('collection position out of range')
+            self._items.insert(before - 1, value)
+
+    def has_key(self, key):
+        return key.lower() in self._keys
+
+
+# ---------------------------------------------------------------------------
+# Records
+# ---------------------------------------------------------------------------
+
+class WordInstance:
+    def __init__(self):
+        self.Def = None
+        self.Token = []            # code units, as written in the text
+        self.IsSentenceEnd = False
+        self.FollowedByWhitespace = False
+
+
+class WordInfo:
+    def __init__(self):
+        self.Token = ''            # lower-case form (str of ASCII letters)
+        self.ShouldIgnore = False
+        self.WordSequenceOccurances = Collection()
+        self.SentenceOccurances = Collection()
+        self.IsRealWord = False
+        self.IsInScoreRange = False
+
+
+class SentenceInfo:
+    def __init__(self):
+        self.Parent = None
+        self.Paragraph = 0
+        self.FirstWord = 0
+        self.LastWord = 0
+        self.TotalRealWords = 0
+        self.SequenceIndex = 0
+        self.Score = 0.0
+        self.TotalScoringWords = 0
+
+    def Assemble(self):
+        """The sentence's text rebuilt from its tokens, as code units."""
+        result = []
+        i = self.FirstWord
+        while i <= self.LastWord:
+            w = self.Parent.WordSequence.item(i)
+            result.extend(w.Token)
+            if w.FollowedByWhitespace and i < self.LastWord:
+                result.append(SPACE)
+            i += 1
+        return result
+
+
+# ---------------------------------------------------------------------------
+# The engine
+# ---------------------------------------------------------------------------
+
+class Summarizer:
+    def __init__(self):
+        self.WordSequence = Collection()
+        self.Summary = []          # code units
+        self.TotalRealWordsInSummary = 0
+        self.TotalRealWordsInSource = 0
+        self.Sentences = Collection()
+        self.Words = Collection()
+        self.StopWords = Collection()
+        self.RankedWords = Collection()
+        self.ScoreLevels = Collection()
+        self.Source = []           # code units
+        self.SourceLength = 0
+        self.CurrentParagraph = 0
+        self.Budget = 0
+        self.AddStopWords('a an and but for in it nor not of on or out')
+        self.AddStopWords('that the to too you your')
+
+    # -- helpers -----------------------------------------------------------
+
+    def AddStopWords(self, words):
+        for piece in words.split(' '):
+            self.StopWords.add(piece, key=piece)
+
+    @staticmethod
+    def ItemExists(col, key):
+        try:
+            return col.has_key(key)
+        except Exception:
+            return False
+
+    def _char(self, p):
+        return self.Source[p - 1]
+
+    # -- driver ------------------------------------------------------------
+
+    def Summarize(self, source_text, percentage):
+        self.TotalRealWordsInSource = 0
+        self.WordSequence = Collection()
+        self.Sentences = Collection()
+        self.Words = Collection()
+        self.Summary = []
+        self.Source = to_units(source_text)
+        self.SourceLength = len(self.Source)
+
+        self.Parse()
+
+        self.Budget = round_half_even(self.TotalRealWordsInSource * percentage)
+
+        self.SortWordsByOccurance()
+        self.ScoreSentences()
+
+        last_paragraph = 0
+        level_index = self.ScoreLevels.count()
+        while level_index >= 1:
+            threshold = float(self.ScoreLevels.item(level_index))
+            self.Summary = []
+            self.TotalRealWordsInSummary = 0
+            sentence_index = 1
+            while sentence_index <= self.Sentences.count():
+                s = self.Sentences.item(sentence_index)
+                if s.Score >= threshold:
+                    self.TotalRealWordsInSummary += s.TotalRealWords
+                    if self.TotalRealWordsInSummary > self.Budget:
+                        self.Summary = []
+                        self.TotalRealWordsInSummary = 0
+                        break
+                    if len(self.Summary) > 0:
+                        self.Summary.extend([SPACE, SPACE])
+                    if s.Paragraph != last_paragraph:
+                        last_paragraph = s.Paragraph
+                        if len(self.Summary) > 0:
+                            self.Summary.extend([CR, LF, CR, LF])
+                    self.Summary.extend(s.Assemble())
+                sentence_index += 1
+            if len(self.Summary) > 0:
+                break
+            level_index -= 1
+
+        return from_units(self.Summary)
+
+    # -- tokenizer ---------------------------------------------------------
+
+    def Parse(self):
+        p = 1
+        while p <= self.SourceLength and is_white_space(self._char(p)):
+            p += 1
+        j = 1
+        k = 1
+        new_sentence_due = True
+        while True:
+            w, p, info, ends_paragraph = self.ParseWord(p)
+            if w is None:
+                break
+            if new_sentence_due:
+                s = SentenceInfo()
+                s.Parent = self
+                s.Paragraph = self.CurrentParagraph
+                s.FirstWord = j
+                s.SequenceIndex = k
+                self.Sentences.add(s)
+                new_sentence_due = False
+            if ends_paragraph:
+                self.CurrentParagraph += 1
+            self.WordSequence.add(w)
+            if info is not None:
+                info.WordSequenceOccurances.add(j)
+                info.SentenceOccurances.add(k)
+                if info.IsRealWord:
+                    current = self.Sentences.item(self.Sentences.count())
+                    current.TotalRealWords += 1
+                    self.TotalRealWordsInSource += 1
+            if w.IsSentenceEnd:
+                current = self.Sentences.item(self.Sentences.count())
+                current.LastWord = j
+                new_sentence_due = True
+                k += 1
+            j += 1
+
+        # The sentence still open at the end of the text is closed at the
+        # last token.
+        if self.Sentences.count() > 0:
+            last = self.Sentences.item(self.Sentences.count())
+            if last.LastWord == 0:
+                last.LastWord = j - 1
+
+    def ParseWord(self, p):
+        """Returns (instance or None, new position, info, ends_paragraph)."""
+        if p > self.SourceLength:
+            return None, p, None, False
+        ends_paragraph = False
+        info = None
+        w = WordInstance()
+        c = self._char(p)
+        if is_letter(c):
+            while p <= self.SourceLength and is_letter(self._char(p)):
+                w.Token.append(self._char(p))
+                p += 1
+            key = from_units(units_lower(w.Token))
+            if self.ItemExists(self.Words, key):
+                info = self.Words.by_key(key)
+            else:
+                info = WordInfo()
+                info.IsRealWord = True
+                info.Token = key
+                written = from_units(w.Token)
+                info.ShouldIgnore = (len(w.Token) < 5
+                                     or self.ItemExists(self.StopWords, written))
+                self.Words.add(info, key=info.Token)
+            w.Def = info
+        elif is_sentence_end_mark(c):
+            w.IsSentenceEnd = True
+            w.Token = [c]
+            p += 1
+        elif is_digit(c):
+            while p <= self.SourceLength and is_digit(self._char(p)):
+                w.Token.append(self._char(p))
+                p += 1
+        else:
+            w.Token = [c]
+            p += 1
+
+        line_feeds = 0
+        while p <= self.SourceLength and is_white_space(self._char(p)):
+            w.FollowedByWhitespace = True
+            if self._char(p) == LF:
+                line_feeds += 1
+            p += 1
+        if line_feeds >= 2:
+            ends_paragraph = True
+            w.IsSentenceEnd = True
+        return w, p, info, ends_paragraph
+
+    # -- word statistics ---------------------------------------------------
+
+    def SortWordsByOccurance(self):
+        self.RankedWords = Collection()
+        for i in range(1, self.Words.count() + 1):
+            w = self.Words.item(i)
+            if w.ShouldIgnore:
+                continue
+            c = w.WordSequenceOccurances.count()
+            inserted = False
+            pos = 1
+            while pos <= self.RankedWords.count():
+                if self.RankedWords.item(pos).WordSequenceOccurances.count() < c:
+                    self.RankedWords.add(w, before=pos)
+                    inserted = True
+                    break
+                pos += 1
+            if not inserted:
+                self.RankedWords.add(w)
+
+        n = self.RankedWords.count()
+        lo = round_half_even(n * 0.1)
+        hi = round_half_even(n * 0.4)
+        pos = max(1, lo)
+        while pos <= hi:
+            self.RankedWords.item(pos).IsInScoreRange = True
+            pos += 1
+
+        for si in range(1, self.Sentences.count() + 1):
+            s = self.Sentences.item(si)
+            j = s.FirstWord
+            while j <= s.LastWord:
+                if j <= self.WordSequence.count():
+                    inst = self.WordSequence.item(j)
+                    if inst.Def is not None and inst.Def.IsInScoreRange:
+                        s.TotalScoringWords += 1
+                j += 1
+
+    # -- sentence scoring --------------------------------------------------
+
+    def ScoreSentences(self):
+        self.ScoreLevels = Collection()
+        P = self.CurrentParagraph
+        for si in range(1, self.Sentences.count() + 1):
+            s = self.Sentences.item(si)
+            total = 0.0
+            j = s.FirstWord
+            while j <= s.LastWord:
+                if j <= self.WordSequence.count():
+                    inst = self.WordSequence.item(j)
+                    if inst.Def is not None and not inst.Def.ShouldIgnore:
+                        total = reduce15(
+                            total + inst.Def.WordSequenceOccurances.count())
+                j += 1
+
+            if s.TotalScoringWords <= 0:
+                text = '0.00'
+            else:
+                value = reduce15(total / s.TotalScoringWords)
+                para = s.Paragraph
+                if para == 1:
+                    factor = 4
+                elif para == 2:
+                    factor = 3
+                elif para == 3:
+                    factor = 2
+                elif para == P - 2:
+                    factor = 2
+                elif para == P - 1:
+                    factor = 3
+                elif para == P:
+                    factor = 4
+                else:
+                    factor = 1
+                value = reduce15(value * factor)
+                text = score_text(value)
+
+            s.Score = float(text)
+
+            value = float(text)
+            pos = 1
+            filed = False
+            while pos <= self.ScoreLevels.count():
+                existing = float(self.ScoreLevels.item(pos))
+                if existing == value:
+                    filed = True
+                    break
+                if existing < value:
+                    self.ScoreLevels.add(text, before=pos)
+                    filed = True
+                    break
+                pos += 1
+            if not filed:
+                self.ScoreLevels.add(text)
+
+
+# ---------------------------------------------------------------------------
+# Public helpers
+# ---------------------------------------------------------------------------
+
+def summarize(text, percentage):
+    """Run the engine on text and return the Summarizer for inspection."""
+    s = Summarizer()
+    s.Summarize(text, percentage)
+    return s
+
+
+def result_text(s):
+    return ('Started with ' + str(s.TotalRealWordsInSource) + ' words\r\n'
+            + 'Condensed to ' + str(s.TotalRealWordsInSummary) + ' words\r\n'
+            + '\r\n' + from_units(s.Summary))
+
+
+def condense(text, slider):
+    """The result text for one source text at the given slider value."""
+    return result_text(summarize(text, slider / 100))
+
+
+def main(argv):
+    import argparse
+    parser = argparse.ArgumentParser(
+        description='Reference model of the condenser.')
+    parser.add_argument('--keep', type=int, required=True,
+                        help='largest percentage of words to keep')
+    parser.add_argument('file', help='UTF-8 text file')
+    args = parser.parse_args(argv)
+    with open(args.file, 'rb') as f:
+        data = f.read()
+    if data[:3] == b'\xef\xbb\xbf':
+        data = data[3:]
+    text = data.decode('utf-8')
+    out = condense(text, args.keep)
+    sys.stdout.buffer.write(out.encode('utf-8', 'surrogatepass'))
+    sys.stdout.buffer.flush()
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))

@@ -1,0 +1,397 @@
+#include "textfile/TextFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lintavo {
+namespace {
+
+using namespace std::string_view_literals;
+
+QByteArray Bytes(std::string_view bytes) {
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string Hex(const QByteArray& bytes) {
+    return bytes.toHex(' ').toStdString();
+}
+
+class TextFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    QString PathOf(const QString& name) const { return dir_.filePath(name); }
+
+    QString WriteBytes(const QString& name, const QByteArray& bytes) const {
+        const QString path = PathOf(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << file.errorString().toStdString();
+        EXPECT_EQ(file.write(bytes), bytes.size());
+        return path;
+    }
+
+    static QByteArray ReadBytes(const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.errorString().toStdString();
+        return file.readAll();
+    }
+
+    QTemporaryDir dir_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reading: which bytes give which text and class. Every case is small enough for one piece.
+
+struct ReadCase {
+    const char* name;
+    std::string_view bytes;
+    std::u16string_view text;
+    TextEncoding encoding;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ReadCaseTest : public TextFileTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadCaseTest, DecodesTextAndClass) {
+    const ReadCase& c = GetParam();
+    const QString path = WriteBytes(QStringLiteral("in.txt"), Bytes(c.bytes));
+    for (const TextFileContent& content : {ReadTextFile(path), DecodeTextBytes(Bytes(c.bytes))}) {
+        EXPECT_EQ(content.Encoding, c.encoding);
+        ASSERT_EQ(content.Pieces.size(), 1u);
+        EXPECT_EQ(content.Pieces[0], c.text);
+    }
+}
+
+const ReadCase kReadCases[] = {
+    // Marks, in the order they are tried.
+    {"Utf32LeMark",
+     "\xFF\xFE\0\0"
+     "A\0\0\0"
+     "\x00\xF6\x01\x00"sv,
+     u"A\U0001F600", TextEncoding::Utf16},
+    {"Utf32BeMark",
+     "\0\0\xFE\xFF"
+     "\0\0\0A"
+     "\x00\x01\xF6\x00"sv,
+     u"A\U0001F600", TextEncoding::Utf16},
+    {"Utf8Mark",
+     "\xEF\xBB\xBF"
+     "h\xC3\xA9\xE2\x82\xAC"sv,
+     u"h\u00E9\u20AC", TextEncoding::Utf8WithMark},
+    {"Utf16LeMark",
+     "\xFF\xFE"
+     "h\0\xE9\0\x3D\xD8\x00\xDE"sv,
+     u"h\u00E9\U0001F600", TextEncoding::Utf16},
+    {"Utf16BeMark",
+     "\xFE\xFF"
+     "\0h\0\xE9\xD8\x3D\xDE\x00"sv,
+     u"h\u00E9\U0001F600", TextEncoding::Utf16},
+    // Marks alone and short files.
+    {"OnlyUtf32LeMark", "\xFF\xFE\0\0"sv, u"", TextEncoding::Utf16},
+    {"OnlyUtf8Mark", "\xEF\xBB\xBF"sv, u"", TextEncoding::Utf8WithMark},
+    {"OnlyUtf16BeMark", "\xFE\xFF"sv, u"", TextEncoding::Utf16},
+    {"Utf16LeMarkAndOneZero", "\xFF\xFE\0"sv, u"\uFFFD", TextEncoding::Utf16},
+    {"Empty", ""sv, u"", TextEncoding::Utf8},
+    {"OneAsciiByte", "A"sv, u"A", TextEncoding::Utf8},
+    {"OneHighByte", "\xE9"sv, u"\u00E9", TextEncoding::Windows1252},
+    {"OneFfByte", "\xFF"sv, u"\u00FF", TextEncoding::Windows1252},
+    // A second mark after the first is text.
+    {"Utf8SecondMark",
+     "\xEF\xBB\xBF\xEF\xBB\xBF"
+     "a"sv,
+     u"\uFEFFa", TextEncoding::Utf8WithMark},
+    {"Utf16SecondMark",
+     "\xFF\xFE\xFF\xFE"
+     "a\0"sv,
+     u"\uFEFFa", TextEncoding::Utf16},
+    // Damaged bytes after a mark become U+FFFD.
+    {"Utf16LeOddTail",
+     "\xFF\xFE"
+     "a\0"
+     "b"sv,
+     u"a\uFFFD", TextEncoding::Utf16},
+    {"Utf16BeOddTail",
+     "\xFE\xFF"
+     "\0a"
+     "b"sv,
+     u"a\uFFFD", TextEncoding::Utf16},
+    {"Utf8MarkInvalidByte",
+     "\xEF\xBB\xBF"
+     "a\xFF"
+     "b"sv,
+     u"a\uFFFDb", TextEncoding::Utf8WithMark},
+    {"Utf8MarkTruncated",
+     "\xEF\xBB\xBF"
+     "a\xE2\x82"sv,
+     u"a\uFFFD\uFFFD", TextEncoding::Utf8WithMark},
+    {"Utf32Truncated",
+     "\xFF\xFE\0\0"
+     "a\0\0\0"
+     "b\0"sv,
+     u"a\uFFFD", TextEncoding::Utf16},
+    {"Utf32MarkAndOneByte",
+     "\xFF\xFE\0\0"
+     "a"sv,
+     u"\uFFFD", TextEncoding::Utf16},
+    {"Utf32BeMarkAndThreeBytes",
+     "\0\0\xFE\xFF"
+     "\0\0\0"sv,
+     u"\uFFFD", TextEncoding::Utf16},
+    {"Utf16BeMarkAndOneByte",
+     "\xFE\xFF"
+     "x"sv,
+     u"\uFFFD", TextEncoding::Utf16},
+    {"Utf32BeyondUnicode",
+     "\xFF\xFE\0\0"
+     "\0\0\x11\0"
+     "a\0\0\0"sv,
+     u"\uFFFDa", TextEncoding::Utf16},
+    {"Utf32Surrogate",
+     "\0\0\xFE\xFF"
+     "\0\0\xD8\0"sv,
+     u"\uFFFD", TextEncoding::Utf16},
+    // NUL bytes are text like any other.
+    {"NulMarkless", "a\0b\0"sv, u"a\0b\0"sv, TextEncoding::Utf8},
+    {"NulUtf16",
+     "\xFF\xFE"
+     "a\0\0\0b\0"sv,
+     u"a\0b"sv, TextEncoding::Utf16},
+    {"NulWindows1252", "\0\xE9"sv, u"\0\u00E9"sv, TextEncoding::Windows1252},
+    // Without a mark: valid UTF-8 or else Windows-1252.
+    {"ValidUtf8", "h\xC3\xA9 \xF0\x9F\x98\x80"sv, u"h\u00E9 \U0001F600", TextEncoding::Utf8},
+    {"Cp1252Specials", "\x80\x81\x8D\x8F\x90\x9D\x9F"sv,
+     u"\u20AC\u0081\u008D\u008F\u0090\u009D\u0178", TextEncoding::Windows1252},
+    {"OverlongUtf8", "\xC0\x80"sv, u"\u00C0\u20AC", TextEncoding::Windows1252},
+    {"EncodedSurrogate", "\xED\xA0\x80"sv, u"\u00ED\u00A0\u20AC", TextEncoding::Windows1252},
+    {"BeyondUnicodeUtf8", "\xF4\x90\x80\x80"sv, u"\u00F4\u0090\u20AC\u20AC",
+     TextEncoding::Windows1252},
+    {"TruncatedUtf8", "a\xE2\x82"sv, u"a\u00E2\u201A", TextEncoding::Windows1252},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadCaseTest, ::testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every byte value must come back exactly: that is why the bytes Windows-1252 leaves undefined
+// still get a character of their own.
+TEST_F(TextFileTest, EveryByteSurvivesWindows1252) {
+    QByteArray all;
+    for (int byte = 0; byte < 256; ++byte) all.append(static_cast<char>(byte));
+    const QString in = WriteBytes(QStringLiteral("all.txt"), all);
+
+    const TextFileContent content = ReadTextFile(in);
+    ASSERT_EQ(content.Encoding, TextEncoding::Windows1252);
+    const std::u16string text = content.joined();
+    ASSERT_EQ(text.size(), 256u);
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte >= 0x80 && byte < 0xA0) continue;
+        EXPECT_EQ(text[byte], char16_t(byte)) << "byte " << byte;
+    }
+    EXPECT_EQ(text.substr(0x80, 4), u"\u20AC\u0081\u201A\u0192");
+    EXPECT_EQ(text.substr(0x8C, 5), u"\u0152\u008D\u017D\u008F\u0090");
+    EXPECT_EQ(text.substr(0x99, 7), u"\u2122\u0161\u203A\u0153\u009D\u017E\u0178");
+
+    EXPECT_EQ(Hex(EncodeText(text, TextEncoding::Windows1252)), Hex(all));
+    const QString out = PathOf(QStringLiteral("out.txt"));
+    WriteTextFile(text, out, TextEncoding::Windows1252);
+    EXPECT_EQ(Hex(ReadBytes(out)), Hex(all));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pieces.
+
+struct PieceCase {
+    const char* name;
+    std::string_view mark;  // empty: no mark, body in UTF-8; FF FE: body in UTF-16LE
+    std::size_t length;
+    std::vector<std::size_t> pieceSizes;
+};
+
+void PrintTo(const PieceCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PieceCaseTest : public TextFileTest, public ::testing::WithParamInterface<PieceCase> {};
+
+TEST_P(PieceCaseTest, SplitsIntoPieces) {
+    const PieceCase& c = GetParam();
+    // Mostly ASCII with a two-byte UTF-8 character now and then, so that code units and bytes
+    // differ.
+    std::u16string text(c.length, u'\0');
+    for (std::size_t i = 0; i < c.length; ++i) {
+        text[i] = i % 1000 == 7 ? u'\u00E9' : static_cast<char16_t>(u'a' + i % 26);
+    }
+    const QString qtext = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+    QByteArray bytes = Bytes(c.mark);
+    if (c.mark == "\xFF\xFE"sv) {
+        for (char16_t unit : text) {
+            bytes.append(static_cast<char>(unit & 0xFF));
+            bytes.append(static_cast<char>(unit >> 8));
+        }
+    } else {
+        bytes.append(qtext.toUtf8());
+    }
+
+    const TextFileContent content = ReadTextFile(WriteBytes(QStringLiteral("big.txt"), bytes));
+    std::vector<std::size_t> sizes;
+    for (const auto& piece : content.Pieces) sizes.push_back(piece.size());
+    EXPECT_EQ(sizes, c.pieceSizes);
+    EXPECT_TRUE(content.joined() == text);
+}
+
+const PieceCase kPieceCases[] = {
+    {"Markless200000", ""sv, 200000, {PieceSize, PieceSize, PieceSize, 3392}},
+    {"Utf16200000", "\xFF\xFE"sv, 200000, {PieceSize, PieceSize, PieceSize, 3392}},
+    {"Utf8Mark200000", "\xEF\xBB\xBF"sv, 200000, {200000}},
+    {"ExactlyOnePiece", ""sv, PieceSize, {PieceSize}},
+    {"OneUnitOver", "\xFF\xFE"sv, PieceSize + 1, {PieceSize, 1}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PieceCaseTest, ::testing::ValuesIn(kPieceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Writing.
+
+struct WriteCase {
+    const char* name;
+    TextEncoding encoding;
+    std::u16string_view text;
+    std::string_view bytes;
+    bool readsBack;  // false where the class cannot store the text
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class WriteCaseTest : public TextFileTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WriteCaseTest, WritesExactBytes) {
+    const WriteCase& c = GetParam();
+    EXPECT_EQ(Hex(EncodeText(c.text, c.encoding)), Hex(Bytes(c.bytes)));
+
+    const QString path = PathOf(QStringLiteral("out.txt"));
+    WriteTextFile(c.text, path, c.encoding);
+    EXPECT_EQ(Hex(ReadBytes(path)), Hex(Bytes(c.bytes)));
+    if (c.readsBack) {
+        const TextFileContent content = ReadTextFile(path);
+        EXPECT_EQ(content.Encoding, c.encoding);
+        EXPECT_EQ(content.joined(), c.text);
+    }
+}
+
+const WriteCase kWriteCases[] = {
+    {"Utf16", TextEncoding::Utf16, u"h\u00E9\U0001F600",
+     "\xFF\xFE"
+     "h\0\xE9\0\x3D\xD8\x00\xDE"sv,
+     true},
+    {"Utf16Empty", TextEncoding::Utf16, u"", "\xFF\xFE"sv, true},
+    {"Utf8WithMark", TextEncoding::Utf8WithMark, u"h\u00E9\U0001F600",
+     "\xEF\xBB\xBF"
+     "h\xC3\xA9\xF0\x9F\x98\x80"sv,
+     true},
+    {"Utf8WithMarkEmpty", TextEncoding::Utf8WithMark, u"", "\xEF\xBB\xBF"sv, true},
+    {"Utf8WithMarkTextStartsWithMark", TextEncoding::Utf8WithMark, u"\uFEFFa",
+     "\xEF\xBB\xBF\xEF\xBB\xBF"
+     "a"sv,
+     true},
+    {"Utf8", TextEncoding::Utf8, u"h\u00E9\U0001F600\0"sv, "h\xC3\xA9\xF0\x9F\x98\x80\0"sv, true},
+    {"Windows1252", TextEncoding::Windows1252, u"h\u00E9\u20AC\u0178\u009D", "h\xE9\x80\x9F\x9D"sv,
+     true},
+    // Characters a class cannot hold: a question mark per character in Windows-1252, U+FFFD for
+    // lone surrogates in UTF-8; UTF-16 keeps the unit as it is.
+    {"Windows1252Unstorable", TextEncoding::Windows1252,
+     u"a\u4E2D\U0001F600\u0080\xD800"
+     "b",
+     "a????b"sv, false},
+    {"Utf8LoneSurrogate", TextEncoding::Utf8,
+     u"a\xDC00"
+     "b\xD800",
+     "a\xEF\xBF\xBD"
+     "b\xEF\xBF\xBD"sv,
+     false},
+    {"Utf16LoneSurrogate", TextEncoding::Utf16, u"a\xD800",
+     "\xFF\xFE"
+     "a\0\x00\xD8"sv,
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Classes, WriteCaseTest, ::testing::ValuesIn(kWriteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextFileTest, OverwritingLongerFileLeavesOnlyNewText) {
+    const QString path = WriteBytes(QStringLiteral("long.txt"), QByteArray(10000, 'x'));
+    WriteTextFile(u"short", path, TextEncoding::Utf8);
+    EXPECT_EQ(ReadBytes(path), QByteArray("short"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failures.
+
+// Runs an action that must throw a FileError for the path, with the path in its message.
+template <typename Action>
+void ExpectFileError(const QString& path, Action&& action) {
+    SCOPED_TRACE(path.toStdString());
+    try {
+        action();
+        ADD_FAILURE() << "no FileError";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.path(), path);
+        EXPECT_FALSE(error.reason().isEmpty());
+        EXPECT_EQ(std::string(error.what()),
+                  (path + QStringLiteral(": ") + error.reason()).toStdString());
+    }
+}
+
+TEST_F(TextFileTest, FailuresNameThePath) {
+    const QString plainFile = WriteBytes(QStringLiteral("plain.txt"), "old");
+    const QString folder = PathOf(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString inside = WriteBytes(QStringLiteral("folder/inside.txt"), "kept");
+
+    for (const QString& path : {PathOf(QStringLiteral("missing-\u00FC.txt")), folder}) {
+        ExpectFileError(path, [&] { ReadTextFile(path); });
+    }
+    for (const QString& path : {PathOf(QStringLiteral("no-such-\u00FC/out.txt")), folder,
+                                plainFile + QStringLiteral("/out.txt")}) {
+        ExpectFileError(path, [&] { WriteTextFile(u"new", path, TextEncoding::Utf8); });
+    }
+    // The failed writes touched neither the folder nor the file in the way.
+    EXPECT_EQ(ReadBytes(inside), QByteArray("kept"));
+    EXPECT_EQ(ReadBytes(plainFile), QByteArray("old"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(TextFileTest, PermissionFailuresKeepTheOldFile) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+
+    const QString unreadable = WriteBytes(QStringLiteral("secret.txt"), "secret");
+    ASSERT_EQ(chmod(QFile::encodeName(unreadable).constData(), 0), 0);
+    ExpectFileError(unreadable, [&] { ReadTextFile(unreadable); });
+
+    const QString folder = PathOf(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString target = WriteBytes(QStringLiteral("locked/target.txt"), "old contents");
+    ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    ExpectFileError(target, [&] { WriteTextFile(u"new", target, TextEncoding::Utf8); });
+    EXPECT_EQ(ReadBytes(target), QByteArray("old contents"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // Give the folder back so that QTemporaryDir can remove it.
+    chmod(QFile::encodeName(folder).constData(), 0755);
+}
+
+}  // namespace
+}  // namespace lintavo
