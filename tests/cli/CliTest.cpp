@@ -1,0 +1,153 @@
+#include "QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome RunCli(const QStringList& arguments, const QString& workingDir = {}, const QByteArray& input = {}) {
+    QProcess process;
+    if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
+    process.start(QStringLiteral(LINTAVO_CLI), arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+constexpr char Text[] = "Apple apple berry.\r\n\r\nCherry.\r\n\r\nApple  berry\r\nberry.";
+constexpr char ResultAt70[] = "Started with 7 words\r\nCondensed to 3 words\r\n\r\nApple berry berry.";
+constexpr char ResultAt85[] =
+    "Started with 7 words\r\nCondensed to 6 words\r\n\r\nApple apple berry.  \r\n\r\nApple berry berry.";
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = dir_.filePath(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    static QByteArray Read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(CliTest, PrintsOneResultAloneByteForByte) {
+    Write("a.txt", Text);
+    const Outcome run = RunCli({"-c", "-k", "70", "a.txt"}, dir_.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, ResultAt70);
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(QFile::exists(Path("a_Summarized.txt")));
+}
+
+TEST_F(CliTest, PrintsSeveralResultsUnderTheirNamesAndGoesOnAfterAFailure) {
+    Write("a.txt", Text);
+    Write("b.txt", Text);
+    const Outcome run = RunCli({"--stdout", "--keep=85", "a.txt", "missing.txt", "b.txt"}, dir_.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, QByteArray("==> a.txt <==\n") + ResultAt85 + "\n\n==> b.txt <==\n" + ResultAt85 + "\n\n");
+    EXPECT_EQ(run.err, "lintavo-cli: missing.txt: No such file or directory\n");
+}
+
+TEST_F(CliTest, WritesResultsBesideTheSourcesOrIntoTheFolder) {
+    const QString a = Write("in/a.txt", Text);
+    Write("in/b.txt", QByteArray("\xEF\xBB\xBF") + Text);
+    QDir().mkpath(Path("out"));
+    Outcome run = RunCli({"-q", "-k", "70", "in/a.txt", "in/b.txt"}, dir_.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Read(Path("in/a_Summarized.txt")), ResultAt70);
+    EXPECT_EQ(Read(Path("in/b_Summarized.txt")), QByteArray("\xEF\xBB\xBF") + ResultAt70);
+
+    run = RunCli({"-k", "85", "-o", Path("out"), a}, dir_.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(Read(Path("out/a.txt")), ResultAt85);
+    EXPECT_EQ(run.out, (a + " -> " + Path("out/a.txt") + "\n").toUtf8());
+    EXPECT_EQ(Read(a), Text);
+}
+
+TEST_F(CliTest, ReportsAFailedWriteAndExitsWithOne) {
+    Write("a.txt", Text);
+    Write("b.txt", Text);
+    QDir().mkpath(Path("out/a.txt"));  // a folder where the result should go
+    const Outcome run = RunCli({"-q", "-o", Path("out"), "a.txt", "b.txt"}, dir_.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.startsWith(("lintavo-cli: " + Path("out/a.txt") + ": ").toUtf8())) << run.err.toStdString();
+    EXPECT_EQ(Read(Path("out/b.txt")).left(12), "Started with");
+}
+
+TEST_F(CliTest, ReadsStandardInput) {
+    QByteArray wide("\xFF\xFE");
+    for (char c : QByteArray(Text)) wide += QByteArray(1, c) + '\0';
+    const Outcome run = RunCli({"-k", "70", "-"}, dir_.path(), wide);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, ResultAt70);  // standard output is always UTF-8
+}
+
+TEST_F(CliTest, GivesTheSameResultsWithAnyNumberOfJobs) {
+    QStringList files;
+    for (const QString& name : QDir(LINTAVO_SAMPLES_DIR).entryList(QDir::Files, QDir::Name)) {
+        files << QDir(LINTAVO_SAMPLES_DIR).filePath(name);
+    }
+    ASSERT_GE(files.size(), 4);
+    const Outcome one = RunCli(QStringList{"-c", "-j", "1"} + files);
+    const Outcome four = RunCli(QStringList{"-c", "-j", "4"} + files);
+    EXPECT_EQ(one.exitCode, 0);
+    EXPECT_EQ(one.out, four.out);
+    EXPECT_EQ(one.out.count("==> "), files.size());
+}
+
+TEST_F(CliTest, RefusesBadUsageWithTwo) {
+    Write("a.txt", Text);
+    const std::pair<QStringList, const char*> cases[] = {
+        {{"-k", "0", "a.txt"}, "--keep"},
+        {{"-k", "100", "a.txt"}, "--keep"},
+        {{"-k", "abc", "a.txt"}, "--keep"},
+        {{"-o", "missing-folder", "a.txt"}, "--output-dir"},
+        {{"-j", "0", "a.txt"}, "--jobs"},
+        {{"--bogus", "a.txt"}, "--bogus"},
+        {{}, "FILE"},
+        {{"-", "-"}, "standard input"},
+    };
+    for (const auto& [arguments, named] : cases) {
+        const Outcome run = RunCli(arguments, dir_.path());
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(named)) << arguments.join(' ').toStdString() << ": " << run.err.toStdString();
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(QFile::exists(Path("a_Summarized.txt")));
+}
+
+TEST_F(CliTest, AnswersHelpAndVersion) {
+    const Outcome help = RunCli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains("--keep"));
+    const Outcome version = RunCli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.out.startsWith("lintavo-cli "));
+}
+
+}  // namespace
