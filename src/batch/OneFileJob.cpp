@@ -20,10 +20,6 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdOf(const QString& p
     return std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino);
 }
 
-void Append(std::u16string& out, const QString& text) {
-    out.append(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-}
-
 }  // namespace
 
 BatchSources::BatchSources(const QStringList& sources) {
@@ -67,13 +63,25 @@ QString OutputPathFor(const QString& source, const SaveChoice& choice, const Bat
     return O;
 }
 
+namespace {
+
+QString CountLines(int32_t sourceWords, int32_t summaryWords) {
+    return QStringLiteral("Started with %1 words\r\nCondensed to %2 words\r\n\r\n")
+        .arg(sourceWords)
+        .arg(summaryWords);
+}
+
+std::u16string_view ViewOf(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+}  // namespace
+
 std::u16string ResultText(int32_t sourceWords, int32_t summaryWords, std::u16string_view summary) {
+    const QString counts = CountLines(sourceWords, summaryWords);
     std::u16string text;
-    const QString counts = QStringLiteral("Started with %1 words\r\nCondensed to %2 words\r\n\r\n")
-                               .arg(sourceWords)
-                               .arg(summaryWords);
     text.reserve(static_cast<std::size_t>(counts.size()) + summary.size());
-    Append(text, counts);
+    text += ViewOf(counts);
     text += summary;
     return text;
 }
@@ -81,26 +89,21 @@ std::u16string ResultText(int32_t sourceWords, int32_t summaryWords, std::u16str
 std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter) {
     Summarizer summarizer(reporter);
     summarizer.Summarize(std::move(text), static_cast<double>(sliderValue) / 100);
-    return ResultText(summarizer.TotalRealWordsInSource, summarizer.TotalRealWordsInSummary,
-                      summarizer.Summary);
+    // The summary of a large text is large: the count lines go in front of it
+    // instead of both being copied into a new string.
+    std::u16string result = std::move(summarizer.Summary);
+    result.insert(0, ViewOf(CountLines(summarizer.TotalRealWordsInSource, summarizer.TotalRealWordsInSummary)));
+    return result;
 }
 
 std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap) {
-    TextFileContent file;
-    if (!trap.step(140, [&] { file = ReadTextFile(source); })) return std::nullopt;
-    std::u16string text;
-    trap.step(142, [&] {
-        std::size_t size = 0;
-        for (const std::u16string& piece : file.Pieces) size += piece.size();
-        text.reserve(size);
-        for (std::u16string& piece : file.Pieces) {
-            text += piece;
-            std::u16string().swap(piece);
-        }
-    });
+    WholeText file;
+    if (!trap.step(140, [&] { file = ReadWholeTextFile(source); })) return std::nullopt;
     Condensed condensed;
     condensed.Encoding = file.Encoding;
-    trap.step(150, [&] { condensed.ResultText = CondenseText(std::move(text), sliderValue, trap.reporter()); });
+    trap.step(150, [&] {
+        condensed.ResultText = CondenseText(std::move(file.Text), sliderValue, trap.reporter());
+    });
     return condensed;
 }
 

@@ -85,8 +85,8 @@ FileOutcome Condense(const Options& options, const std::string& file, const Save
     FileOutcome outcome;
     if (IsStandardInput(file)) {
         trap.step(140, [&] {
-            TextFileContent content = DecodeTextBytes(ReadStandardInput());
-            Condensed condensed{CondenseText(content.joined(), options.keep, reporter), content.Encoding};
+            WholeText input = DecodeWholeText(ReadStandardInput());
+            Condensed condensed{CondenseText(std::move(input.Text), options.keep, reporter), input.Encoding};
             outcome.result = std::move(condensed);
         });
     } else {

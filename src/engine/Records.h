@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,12 +24,14 @@ struct WordInstance {
 };
 static_assert(sizeof(WordInstance) == 12);
 
-// One distinct word, filed in Words under its lower-case form.
+// One distinct word, filed in Words under its lower-case form. Its occurrence
+// lists are stretches of two flat arrays that the Summarizer owns: one array
+// for all words instead of two growing vectors per word.
 struct WordInfo {
     std::u16string Token;
     bool ShouldIgnore = false;
-    std::vector<int32_t> WordSequenceOccurances;  // token positions, ascending
-    std::vector<int32_t> SentenceOccurances;      // sentence numbers, one per occurrence
+    std::span<const int32_t> WordSequenceOccurances;  // token positions, ascending
+    std::span<const int32_t> SentenceOccurances;      // sentence numbers, one per occurrence
     bool IsRealWord = false;
     bool IsInScoreRange = false;
 

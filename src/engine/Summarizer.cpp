@@ -100,6 +100,8 @@ void Summarizer::Run(double Percentage) {
     WordSequence = {};                                             // 102
     Sentences = {};                                                // 104
     Words = {};                                                    // 106
+    OccurrencePositions = {};
+    OccurrenceSentences = {};
     Summary.clear();                                               // 108
     CurrentParagraph = 0;
     TotalRealWordsInSummary = 0;
@@ -121,7 +123,10 @@ void Summarizer::Parse() {
     const std::size_t length = Source.size();
     std::size_t p = 0;                                                 // 100
     while (p < length && IsWhiteSpace(Source[p])) ++p;                 // 102 .. 106
-    trap.step(108, [&] { WordSequence.reserve(length / 5 + 16); });
+    // Reserving costs address space only until used; no text has more tokens
+    // than half its length unless it is mostly one-character tokens.
+    trap.step(108, [&] { WordSequence.reserve(length / 2 + 16); });
+    std::vector<int32_t> counts;  // occurrences per word, to lay out the lists once at the end
     int64_t j = 1;                                                     // 108
     int32_t k = 1;                                                     // 110
     bool newSentenceDue = true;                                        // 112
@@ -147,10 +152,10 @@ void Summarizer::Parse() {
 
         trap.step(140, [&] { WordSequence.push_back(w); });
         if (Info != 0) {                                               // 138
-            WordInfo& word = Words.Item(Info);
-            trap.step(142, [&] { word.WordSequenceOccurances.push_back(static_cast<int32_t>(j)); });
-            trap.step(144, [&] { word.SentenceOccurances.push_back(k); });
-            if (word.IsRealWord && !Sentences.empty()) {               // 146
+            // 142, 144: the occurrence is counted here and recorded below.
+            if (static_cast<std::size_t>(Info) > counts.size()) trap.step(142, [&] { counts.push_back(0); });
+            ++counts[static_cast<std::size_t>(Info - 1)];
+            if (!Sentences.empty()) {                                  // 146: every word is a real word
                 ++Sentences.back().TotalRealWords;                     // 148
                 ++TotalRealWordsInSource;                              // 150
             }
@@ -168,6 +173,29 @@ void Summarizer::Parse() {
     // would count in the text but never reach a summary.
     if (!Sentences.empty() && Sentences.back().LastWord == 0) {
         Sentences.back().LastWord = static_cast<int32_t>(WordSequence.size());
+    }
+    trap.step(144, [&] { RecordOccurrences(counts); });
+}
+
+// Lays out every word's occurrence lists in the flat arrays, in text order.
+void Summarizer::RecordOccurrences(const std::vector<int32_t>& counts) {
+    std::vector<std::size_t> next(counts.size() + 1, 0);
+    for (std::size_t word = 0; word < counts.size(); ++word) next[word + 1] = next[word] + static_cast<std::size_t>(counts[word]);
+    OccurrencePositions.assign(next.back(), 0);
+    OccurrenceSentences.assign(next.back(), 0);
+    for (std::size_t word = 0; word < counts.size(); ++word) {
+        WordInfo& info = Words.Item(static_cast<int32_t>(word + 1));
+        info.WordSequenceOccurances = std::span(OccurrencePositions).subspan(next[word], static_cast<std::size_t>(counts[word]));
+        info.SentenceOccurances = std::span(OccurrenceSentences).subspan(next[word], static_cast<std::size_t>(counts[word]));
+    }
+    for (const SentenceInfo& sentence : Sentences) {
+        for (int32_t j = sentence.FirstWord; j <= sentence.LastWord; ++j) {
+            const int32_t def = WordSequence[static_cast<std::size_t>(j - 1)].Def;
+            if (def == 0) continue;
+            const std::size_t at = next[static_cast<std::size_t>(def - 1)]++;
+            OccurrencePositions[at] = j;
+            OccurrenceSentences[at] = sentence.SequenceIndex;
+        }
     }
 }
 
@@ -246,11 +274,15 @@ void Summarizer::SortWordsByOccurance() {
         }
     });
     trap.step(104, [&] {
+        // One byte per word, read once per token: the band in a compact form.
+        std::vector<uint8_t> inBand(static_cast<std::size_t>(Words.Count()) + 1, 0);
+        for (int32_t position = 1; position <= Words.Count(); ++position) {
+            inBand[static_cast<std::size_t>(position)] = Words.Item(position).IsInScoreRange;
+        }
         for (SentenceInfo& sentence : Sentences) {
             const int32_t last = std::min<int32_t>(sentence.LastWord, static_cast<int32_t>(WordSequence.size()));
             for (int32_t j = sentence.FirstWord; j <= last; ++j) {
-                const int32_t def = WordSequence[static_cast<std::size_t>(j - 1)].Def;
-                if (def != 0 && Words.Item(def).IsInScoreRange) ++sentence.TotalScoringWords;
+                sentence.TotalScoringWords += inBand[static_cast<std::size_t>(WordSequence[static_cast<std::size_t>(j - 1)].Def)];
             }
         }
     });
@@ -261,17 +293,20 @@ void Summarizer::ScoreSentences() {
     std::vector<Cents> levels;
     trap.step(100, [&] {
         levels.reserve(Sentences.size());
+        // What a token of each word adds to its sentence's sum; 0 for ignored
+        // words and for tokens that are not words.
+        std::vector<int32_t> addend(static_cast<std::size_t>(Words.Count()) + 1, 0);
+        for (int32_t position = 1; position <= Words.Count(); ++position) {
+            const WordInfo& word = Words.Item(position);
+            addend[static_cast<std::size_t>(position)] = word.ShouldIgnore ? 0 : word.Occurrences();
+        }
         for (SentenceInfo& sentence : Sentences) {
             Cents cents = 0;
             if (sentence.TotalScoringWords > 0) {
                 double sum = 0;
                 const int32_t last = std::min<int32_t>(sentence.LastWord, static_cast<int32_t>(WordSequence.size()));
                 for (int32_t j = sentence.FirstWord; j <= last; ++j) {
-                    const int32_t def = WordSequence[static_cast<std::size_t>(j - 1)].Def;
-                    if (def == 0) continue;
-                    const WordInfo& word = Words.Item(def);
-                    if (word.ShouldIgnore) continue;
-                    sum += word.Occurrences();
+                    sum += addend[static_cast<std::size_t>(WordSequence[static_cast<std::size_t>(j - 1)].Def)];
                     if (sum >= 1e15) sum = ScoreArithmetic::Reduce15(sum);
                 }
                 double score = ScoreArithmetic::Reduce15(sum / sentence.TotalScoringWords);
@@ -339,7 +374,9 @@ void Summarizer::SelectAndAssemble(int32_t Budget) {
             size += last.Start + last.Length - first.Start + 6;
         }
     }
-    trap.step(128, [&] { Summary.reserve(size); });
+    // With a little room to spare, a caller can put a heading in front of the
+    // summary without copying it.
+    trap.step(128, [&] { Summary.reserve(size + 64); });
 
     int32_t lastParagraph = 0;                                               // 122
     for (const SentenceInfo& sentence : Sentences) {                         // 132, 134

@@ -67,6 +67,7 @@ private:
     void Parse();
     bool ParseWord(std::size_t& Position, WordInstance& w, int32_t& Info, bool& EndsParagraph);
     int32_t LookUpWord(std::u16string_view token);
+    void RecordOccurrences(const std::vector<int32_t>& counts);
     void SortWordsByOccurance();
     void ScoreSentences();
     void SelectAndAssemble(int32_t Budget);
@@ -76,6 +77,8 @@ private:
     std::vector<SentenceInfo> Sentences;
     KeyedCollection<WordInfo> Words;
     KeyedCollection<std::u16string> StopWords;
+    std::vector<int32_t> OccurrencePositions;  // every word's WordSequenceOccurances, word by word
+    std::vector<int32_t> OccurrenceSentences;  // and its SentenceOccurances
     std::vector<int32_t> RankedWords;       // positions in Words
     std::vector<std::string> ScoreLevels;   // "0.00" texts, highest first
     std::u16string Source;

@@ -67,11 +67,6 @@ constexpr std::array<char16_t, 32> kWindows1252High{
     u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u009D', u'\u017E', u'\u0178',
 };
 
-std::u16string_view ViewOf(const QString& text) {
-    const QStringView view(text);
-    return {view.utf16(), static_cast<std::size_t>(view.size())};
-}
-
 std::vector<std::u16string> SplitIntoPieces(std::u16string_view text) {
     std::vector<std::u16string> pieces;
     pieces.reserve(text.size() / PieceSize + 1);
@@ -116,21 +111,30 @@ qsizetype UnitSize(QStringConverter::Encoding codec) {
     }
 }
 
-QString DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding codec) {
+// Decodes straight into the text's own buffer: a large file is not copied
+// through a QString first.
+std::u16string Decode(QStringDecoder& decoder, QByteArrayView bytes) {
+    std::u16string text(static_cast<std::size_t>(decoder.requiredSpace(bytes.size())), u'\0');
+    QChar* begin = reinterpret_cast<QChar*>(text.data());
+    text.resize(static_cast<std::size_t>(decoder.appendToBuffer(begin, bytes) - begin));
+    return text;
+}
+
+std::u16string DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding codec) {
     // Qt 6.4 turns an incomplete last unit into U+FFFD only when a whole unit comes before it; on
     // its own (say a lone byte after FF FE) it vanishes. So the decoder only ever gets whole units
     // and the stray tail is marked here, the same way in both situations.
     const qsizetype unitSize = UnitSize(codec);
     const QByteArrayView whole = bytes.first(bytes.size() - bytes.size() % unitSize);
     QStringDecoder decoder(codec, kDecoderFlags);
-    QString text;
+    std::u16string text;
     if (unitSize == 4) {
         const Endian endian = codec == QStringConverter::Utf32LE ? Endian::Little : Endian::Big;
-        text = decoder(WithValidUtf32Units(whole, endian));
+        text = Decode(decoder, WithValidUtf32Units(whole, endian));
     } else {
-        text = decoder(whole);
+        text = Decode(decoder, whole);
     }
-    if (whole.size() < bytes.size()) text.append(QChar::ReplacementCharacter);
+    if (whole.size() < bytes.size()) text += char16_t{QChar::ReplacementCharacter};
     return text;
 }
 
@@ -171,43 +175,49 @@ QByteArray EncodeWindows1252(std::u16string_view text) {
 QByteArray EncodeUnicode(std::u16string_view text, QStringConverter::Encoding codec,
                          std::string_view mark) {
     QStringEncoder encoder(codec, kEncoderFlags);
-    const QByteArray body = encoder(QStringView(text.data(), static_cast<qsizetype>(text.size())));
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(mark.size()) + body.size());
-    bytes.append(mark.data(), static_cast<qsizetype>(mark.size()));
-    bytes.append(body);
+    const auto markSize = static_cast<qsizetype>(mark.size());
+    const QStringView view(text.data(), static_cast<qsizetype>(text.size()));
+    QByteArray bytes(markSize + encoder.requiredSpace(view.size()), Qt::Uninitialized);
+    std::copy(mark.begin(), mark.end(), bytes.data());
+    char* end = encoder.appendToBuffer(bytes.data() + markSize, view);
+    bytes.truncate(end - bytes.data());
     return bytes;
 }
 
 }  // namespace
 
-TextFileContent DecodeTextBytes(QByteArrayView bytes) {
+WholeText DecodeWholeText(QByteArrayView bytes) {
     for (const ByteOrderMark& mark : kMarks) {
         const QByteArrayView markBytes(mark.bytes.data(),
                                        static_cast<qsizetype>(mark.bytes.size()));
-        if (!bytes.startsWith(markBytes)) continue;
-        const QString text = DecodeUnicode(bytes.sliced(markBytes.size()), mark.codec);
-        TextFileContent content;
-        content.Encoding = mark.encoding;
-        if (mark.encoding == TextEncoding::Utf8WithMark) {
-            content.Pieces.emplace_back(ViewOf(text));
-        } else {
-            content.Pieces = SplitIntoPieces(ViewOf(text));
+        if (bytes.startsWith(markBytes)) {
+            return {DecodeUnicode(bytes.sliced(markBytes.size()), mark.codec), mark.encoding};
         }
-        return content;
     }
-
-    TextFileContent content;
     QStringDecoder utf8(QStringConverter::Utf8, kDecoderFlags);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError()) {
-        content.Encoding = TextEncoding::Utf8;
-        content.Pieces = SplitIntoPieces(ViewOf(text));
+    std::u16string text = Decode(utf8, bytes);
+    if (!utf8.hasError()) return {std::move(text), TextEncoding::Utf8};
+    return {DecodeWindows1252(bytes), TextEncoding::Windows1252};
+}
+
+TextFileContent DecodeTextBytes(QByteArrayView bytes) {
+    WholeText whole = DecodeWholeText(bytes);
+    TextFileContent content;
+    content.Encoding = whole.Encoding;
+    if (whole.Encoding == TextEncoding::Utf8WithMark) {
+        content.Pieces.push_back(std::move(whole.Text));
     } else {
-        content.Encoding = TextEncoding::Windows1252;
-        content.Pieces = SplitIntoPieces(DecodeWindows1252(bytes));
+        content.Pieces = SplitIntoPieces(whole.Text);
     }
     return content;
+}
+
+WholeText ReadWholeTextFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw FileError(path, file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) throw FileError(path, file.errorString());
+    return DecodeWholeText(bytes);
 }
 
 TextFileContent ReadTextFile(const QString& path) {

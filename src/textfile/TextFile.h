@@ -46,12 +46,23 @@ struct TextFileContent {
 // mark is one piece.
 inline constexpr std::size_t PieceSize = 65536;
 
+// A file's whole text in one string, and the encoding class of its result.
+struct WholeText {
+    std::u16string Text;
+    TextEncoding Encoding = TextEncoding::Utf8;
+};
+
 // Detects the encoding from the first bytes and decodes the whole file.
 // Throws FileError when the file is missing, a folder or unreadable.
 TextFileContent ReadTextFile(const QString& path);
 
 // The same detection and decoding for bytes already in memory (standard input).
 TextFileContent DecodeTextBytes(QByteArrayView bytes);
+
+// The same text in one piece, for callers that would only join the pieces:
+// a large file is then held once, not twice.
+WholeText ReadWholeTextFile(const QString& path);
+WholeText DecodeWholeText(QByteArrayView bytes);
 
 // The bytes of a result in the given encoding class, with its mark where the
 // class has one.

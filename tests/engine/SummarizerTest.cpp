@@ -102,11 +102,35 @@ TEST(Summarizer, FilesEveryLetterCaseUnderOneLowerCaseWord) {
     s.Summarize(u"The the THE theorem Theorem.", 1.0);
     ASSERT_EQ(s.words().Count(), 2);
     EXPECT_EQ(s.words().Item(1).Token, u"the");
-    EXPECT_EQ(s.words().Item(1).WordSequenceOccurances, (std::vector<int32_t>{1, 2, 3}));
+    const auto occurrences = s.words().Item(1).WordSequenceOccurances;
+    EXPECT_EQ(std::vector<int32_t>(occurrences.begin(), occurrences.end()), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_TRUE(s.words().Item(1).ShouldIgnore);
     EXPECT_EQ(s.words().Item(2).Token, u"theorem");
     EXPECT_FALSE(s.words().Item(2).ShouldIgnore);
     EXPECT_EQ(s.WordSequence[2].Token(s.source()), u"THE");
+}
+
+TEST(Summarizer, FindsLongWordsInAnyLetterCase) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    s.Summarize(u"Internationalization internationalisation INTERNATIONALIZATION interNationalization.", 1.0);
+    ASSERT_EQ(s.words().Count(), 2);
+    EXPECT_EQ(s.words().Item(1).Occurrences(), 3);
+    EXPECT_EQ(s.words().Item(2).Token, u"internationalisation");
+    EXPECT_TRUE(Summarizer::ItemExists(s.words(), u"INTERNATIONALISATION"));
+    EXPECT_FALSE(Summarizer::ItemExists(s.words(), u"internationalizatio"));
+}
+
+TEST(Summarizer, RecordsWhereEachWordOccurs) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    s.Summarize(u"Alpha, beta. Alpha alpha.\n\nbeta", 1.0);
+    ASSERT_EQ(s.words().Count(), 2);
+    const auto list = [](std::span<const int32_t> values) { return std::vector<int32_t>(values.begin(), values.end()); };
+    EXPECT_EQ(list(s.words().Item(1).WordSequenceOccurances), (std::vector<int32_t>{1, 5, 6}));
+    EXPECT_EQ(list(s.words().Item(1).SentenceOccurances), (std::vector<int32_t>{1, 2, 2}));
+    EXPECT_EQ(list(s.words().Item(2).WordSequenceOccurances), (std::vector<int32_t>{3, 8}));
+    EXPECT_EQ(list(s.words().Item(2).SentenceOccurances), (std::vector<int32_t>{1, 3}));
 }
 
 TEST(Summarizer, RanksByOccurrencesKeepingFirstAppearanceAmongEquals) {
