@@ -16,7 +16,8 @@ namespace {
 
 std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdOf(const QString& path) {
     struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
     return std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino);
 }
 
@@ -49,12 +50,14 @@ QString MarkedName(const QString& path) {
     return folder + name.left(dot) + QStringLiteral("_Summarized.") + name.mid(dot + 1);
 }
 
-QString OutputPathFor(const QString& source, const SaveChoice& choice, const BatchSources& sources) {
-    const QString F = QFileInfo(source).isRelative() ? QFileInfo(source).absoluteFilePath() : source;
-    QString O = choice.ToFolder
-                    ? CollapseBackslashes(choice.Folder + PathSeparator + FileNameOf(F))
-                    : CollapseBackslashes(FolderOf(F) + PathSeparator + FileNameOf(F));
-    while (CollapseBackslashes(F) == O || IsSameFile(F, O) || sources.Contains(O)) O = MarkedName(O);
+QString OutputPathFor(const QString& source, const SaveChoice& choice,
+                      const BatchSources& sources) {
+    const QString F =
+        QFileInfo(source).isRelative() ? QFileInfo(source).absoluteFilePath() : source;
+    QString O = choice.ToFolder ? CollapseBackslashes(choice.Folder + PathSeparator + FileNameOf(F))
+                                : CollapseBackslashes(FolderOf(F) + PathSeparator + FileNameOf(F));
+    while (CollapseBackslashes(F) == O || IsSameFile(F, O) || sources.Contains(O))
+        O = MarkedName(O);
     // The collapse keeps a leading pair of separators, and leaves a pair where
     // there were three, as a network share's name needs elsewhere; here a run
     // of separators means one, and a result's path is shown as the system
@@ -92,7 +95,8 @@ std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporte
     // The summary of a large text is large: the count lines go in front of it
     // instead of both being copied into a new string.
     std::u16string result = std::move(summarizer.Summary);
-    result.insert(0, ViewOf(CountLines(summarizer.TotalRealWordsInSource, summarizer.TotalRealWordsInSummary)));
+    result.insert(0, ViewOf(CountLines(summarizer.TotalRealWordsInSource,
+                                       summarizer.TotalRealWordsInSummary)));
     return result;
 }
 

@@ -27,11 +27,11 @@ struct SaveChoice {
 // The files of one batch, known by their identity on disk as well as by their
 // spelling, so that no result is ever written over any of them.
 class BatchSources {
-public:
+  public:
     explicit BatchSources(const QStringList& sources);
     bool Contains(const QString& path) const;
 
-private:
+  private:
     std::set<std::pair<std::uint64_t, std::uint64_t>> files_;  // device and inode
     std::set<QString> spellings_;
 };

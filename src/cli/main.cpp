@@ -47,29 +47,32 @@ struct FileOutcome {
 
 // Collects one file's reports as the lines the command prints.
 class FileReporter : public ErrorReporter {
-public:
+  public:
     explicit FileReporter(QString file) : file_(std::move(file)) {}
 
     void ReportError(std::string_view origin, std::string_view description, int line) override {
         // A file error names its own path; anything else is put under the file's.
-        const QString text = QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size()));
+        const QString text =
+            QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size()));
         std::string message = std::string(Program) + ": ";
         if (text.startsWith(QChar(u'/')) || text.startsWith(file_ + QStringLiteral(": "))) {
             message += text.toStdString();
         } else {
-            message += file_.toStdString() + ": " + text.toStdString() + " (" + std::string(origin) +
-                       "at line " + std::to_string(line) + ")";
+            message += file_.toStdString() + ": " + text.toStdString() + " (" +
+                       std::string(origin) + "at line " + std::to_string(line) + ")";
         }
         lines.push_back(std::move(message));
     }
 
     std::vector<std::string> lines;
 
-private:
+  private:
     QString file_;
 };
 
-bool IsStandardInput(const std::string& file) { return file == "-"; }
+bool IsStandardInput(const std::string& file) {
+    return file == "-";
+}
 
 QByteArray ReadStandardInput() {
     QFile in;
@@ -86,12 +89,14 @@ FileOutcome Condense(const Options& options, const std::string& file, const Save
     if (IsStandardInput(file)) {
         trap.step(140, [&] {
             WholeText input = DecodeWholeText(ReadStandardInput());
-            Condensed condensed{CondenseText(std::move(input.Text), options.keep, reporter), input.Encoding};
+            Condensed condensed{CondenseText(std::move(input.Text), options.keep, reporter),
+                                input.Encoding};
             outcome.result = std::move(condensed);
         });
     } else {
         if (!options.toStdout) {
-            trap.step(choice.ToFolder ? 126 : 130, [&] { outcome.outputPath = OutputPathFor(path, choice, sources); });
+            trap.step(choice.ToFolder ? 126 : 130,
+                      [&] { outcome.outputPath = OutputPathFor(path, choice, sources); });
         }
         outcome.result = CondenseFile(path, options.keep, trap);
     }
@@ -106,7 +111,7 @@ void WriteToStandardOutput(std::u16string_view text) {
 }
 
 class Progress {
-public:
+  public:
     Progress(bool show, std::size_t total) : show_(show), total_(total) {}
     void at(std::size_t index, const std::string& file) const {
         if (show_) std::fprintf(stderr, "\r\033[K[%zu/%zu] %s", index + 1, total_, file.c_str());
@@ -115,7 +120,7 @@ public:
         if (show_) std::fputs("\r\033[K", stderr);
     }
 
-private:
+  private:
     bool show_;
     std::size_t total_;
 };
@@ -134,7 +139,9 @@ bool Emit(const Options& options, const std::string& file, FileOutcome& outcome,
         } else {
             try {
                 WriteTextFile(text, outcome.outputPath, outcome.result->Encoding);
-                if (!options.quiet) std::printf("%s -> %s\n", file.c_str(), outcome.outputPath.toStdString().c_str());
+                if (!options.quiet)
+                    std::printf("%s -> %s\n", file.c_str(),
+                                outcome.outputPath.toStdString().c_str());
             } catch (const std::exception& error) {
                 outcome.reports.push_back(std::string(Program) + ": " + error.what());
                 ok = false;
@@ -159,7 +166,8 @@ int Run(const Options& options) {
     const BatchSources sources(paths);
 
     const std::size_t count = options.files.size();
-    const std::size_t window = std::max<std::size_t>(1, options.jobs) * 2;  // bounds results held at once
+    const std::size_t window =
+        std::max<std::size_t>(1, options.jobs) * 2;  // bounds results held at once
     std::vector<std::optional<FileOutcome>> outcomes(count);
     std::mutex mutex;
     std::condition_variable changed;
@@ -212,9 +220,10 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
     using namespace lintavo;
     Options options;
-    CLI::App app{"Condenses text files to their most telling sentences.\n"
-                 "Each result holds the word counts and the kept sentences, in the source's encoding.",
-                 Program};
+    CLI::App app{
+        "Condenses text files to their most telling sentences.\n"
+        "Each result holds the word counts and the kept sentences, in the source's encoding.",
+        Program};
     app.add_option("-k,--keep", options.keep, "Maximum percentage of words to keep (1 to 99)")
         ->check(CLI::Range(1, 99))
         ->default_val(75)

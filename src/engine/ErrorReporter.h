@@ -13,7 +13,7 @@ namespace lintavo {
 // The desktop program shows a message box, the command line prints a line,
 // tests record what they get.
 class ErrorReporter {
-public:
+  public:
     virtual ~ErrorReporter() = default;
     virtual void ReportError(std::string_view origin, std::string_view description, int line) = 0;
 };
@@ -21,7 +21,7 @@ public:
 // An error with a description of our own, for failures that are not already
 // exceptions of the standard library.
 class ComponentError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -29,7 +29,7 @@ public:
 // the procedure's origin and the step's number; the procedure then goes on with
 // its next step, so it never ends early and its closing steps always run.
 class Trap {
-public:
+  public:
     Trap(ErrorReporter& reporter, std::string origin)
         : reporter_(reporter), origin_(std::move(origin)) {}
 
@@ -61,7 +61,7 @@ public:
     const std::string& origin() const { return origin_; }
     ErrorReporter& reporter() const { return reporter_; }
 
-private:
+  private:
     void report(int line, std::exception_ptr error) noexcept;
 
     ErrorReporter& reporter_;

@@ -20,7 +20,7 @@ namespace lintavo {
 // nothing else.
 template <typename T>
 class KeyedCollection {
-public:
+  public:
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     bool empty() const { return items_.empty(); }
 
@@ -44,9 +44,11 @@ public:
     // already present is an error.
     int32_t Add(T item, std::u16string key) {
         if (PositionOf(key) != 0) {
-            throw ComponentError("This key is already associated with an element of this collection");
+            throw ComponentError(
+                "This key is already associated with an element of this collection");
         }
-        if ((items_.size() + 1) * 4 > slots_.size() * 3) Rehash(slots_.empty() ? 16 : slots_.size() * 2);
+        if ((items_.size() + 1) * 4 > slots_.size() * 3)
+            Rehash(slots_.empty() ? 16 : slots_.size() * 2);
         items_.push_back(std::move(item));
         keys_.push_back(std::move(key));
         Place(static_cast<int32_t>(items_.size()));
@@ -58,7 +60,7 @@ public:
     auto begin() { return items_.begin(); }
     auto end() { return items_.end(); }
 
-private:
+  private:
     static constexpr std::size_t ShortKey = 11;
 
     struct alignas(32) Slot {
@@ -82,11 +84,13 @@ private:
         std::size_t i = 0;
         for (; i + 4 <= key.size(); i += 4) {
             const std::uint64_t chunk = std::uint64_t{key[i]} | std::uint64_t{key[i + 1]} << 16 |
-                                        std::uint64_t{key[i + 2]} << 32 | std::uint64_t{key[i + 3]} << 48;
+                                        std::uint64_t{key[i + 2]} << 32 |
+                                        std::uint64_t{key[i + 3]} << 48;
             hash = (hash ^ (chunk | fold)) * 0xFF51AFD7ED558CCDull;
         }
         std::uint64_t rest = 0;
-        for (int shift = 0; i < key.size(); ++i, shift += 16) rest |= std::uint64_t{key[i]} << shift;
+        for (int shift = 0; i < key.size(); ++i, shift += 16)
+            rest |= std::uint64_t{key[i]} << shift;
         hash = (hash ^ (rest | fold)) * 0xC4CEB9FE1A85EC53ull;
         return static_cast<std::uint32_t>(hash ^ (hash >> 29) ^ (hash >> 47));
     }

@@ -16,7 +16,8 @@ struct Decimal15 {
 
 Decimal15 DecimalOf(double x) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14);
     Decimal15 d;
     const char* p = buffer;
     for (; p != result.ptr && *p != 'e'; ++p) {
@@ -29,14 +30,17 @@ Decimal15 DecimalOf(double x) {
     return d;
 }
 
-bool IsSmallInteger(double x) { return x >= 0 && x < 1e15 && x == std::floor(x); }
+bool IsSmallInteger(double x) {
+    return x >= 0 && x < 1e15 && x == std::floor(x);
+}
 
 }  // namespace
 
 double Reduce15(double x) {
     if (IsSmallInteger(x) || !std::isfinite(x)) return x;
     char buffer[64];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14).ptr;
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14).ptr;
     double reduced = x;
     std::from_chars(buffer, end, reduced);
     return reduced;
@@ -76,7 +80,8 @@ std::string CentsText(Cents cents) {
 double CentsValue(Cents cents) {
     // Both operands are exact below 2^53, and the division rounds correctly,
     // so the quotient is the double nearest to the decimal text.
-    if (cents < (Cents{1} << 53)) return static_cast<double>(static_cast<std::uint64_t>(cents)) / 100.0;
+    if (cents < (Cents{1} << 53))
+        return static_cast<double>(static_cast<std::uint64_t>(cents)) / 100.0;
     const std::string text = CentsText(cents);
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);

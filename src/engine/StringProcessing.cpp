@@ -4,9 +4,13 @@
 
 namespace lintavo::StringProcessing {
 
-bool IsAlpha(std::u16string_view value) { return std::ranges::all_of(value, IsLetter); }
+bool IsAlpha(std::u16string_view value) {
+    return std::ranges::all_of(value, IsLetter);
+}
 
-bool IsDigits(std::u16string_view value) { return std::ranges::all_of(value, IsDigit); }
+bool IsDigits(std::u16string_view value) {
+    return std::ranges::all_of(value, IsDigit);
+}
 
 bool ContainsOnly(std::u16string_view value, std::u16string_view allowed, bool caseSensitive) {
     return std::ranges::all_of(value, [&](char16_t c) {

@@ -10,11 +10,15 @@ namespace lintavo::StringProcessing {
 constexpr bool IsLetter(char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
-constexpr bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+constexpr bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
 constexpr bool IsWhiteSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
-constexpr bool IsSentenceEnd(char16_t c) { return c == u'.' || c == u'?' || c == u'!'; }
+constexpr bool IsSentenceEnd(char16_t c) {
+    return c == u'.' || c == u'?' || c == u'!';
+}
 
 // The ASCII lower-case form; every other code unit stays as it is.
 constexpr char16_t ToLower(char16_t c) {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 
 namespace lintavo {
@@ -70,7 +70,9 @@ void Summarizer::AddStopWords(std::u16string_view words) {
 const std::u16string& Summarizer::Summarize(std::u16string_view SourceText, double Percentage) {
     Source.clear();
     if (Accepts(SourceText.size())) {
-        Trap(reporter_, "in Quorvane.Summarizer.Summarize ").step(110, [&] { Source.assign(SourceText); });
+        Trap(reporter_, "in Quorvane.Summarizer.Summarize ").step(110, [&] {
+            Source.assign(SourceText);
+        });
     }
     Run(Percentage);
     return Summary;
@@ -96,22 +98,22 @@ bool Summarizer::Accepts(std::size_t length) {
 // The steps after the text has been taken over into Source.
 void Summarizer::Run(double Percentage) {
     Trap trap(reporter_, "in Quorvane.Summarizer.Summarize ");
-    TotalRealWordsInSource = 0;                                    // 100
-    WordSequence = {};                                             // 102
-    Sentences = {};                                                // 104
-    Words = {};                                                    // 106
+    TotalRealWordsInSource = 0;  // 100
+    WordSequence = {};           // 102
+    Sentences = {};              // 104
+    Words = {};                  // 106
     OccurrencePositions = {};
     OccurrenceSentences = {};
-    Summary.clear();                                               // 108
+    Summary.clear();  // 108
     CurrentParagraph = 0;
     TotalRealWordsInSummary = 0;
-    SourceLength = static_cast<int32_t>(Source.size());            // 112
-    Parse();                                                       // 114
+    SourceLength = static_cast<int32_t>(Source.size());  // 112
+    Parse();                                             // 114
     int32_t Budget = 0;
     trap.step(116, [&] { Budget = WordBudget(TotalRealWordsInSource, Percentage); });
-    SortWordsByOccurance();                                        // 118
-    ScoreSentences();                                              // 120
-    SelectAndAssemble(Budget);                                     // 122 .. 156
+    SortWordsByOccurance();     // 118
+    ScoreSentences();           // 120
+    SelectAndAssemble(Budget);  // 122 .. 156
 }
 
 int32_t Summarizer::WordBudget(int32_t words, double percentage) {
@@ -121,15 +123,15 @@ int32_t Summarizer::WordBudget(int32_t words, double percentage) {
 void Summarizer::Parse() {
     Trap trap(reporter_, "in Quorvane.Summarizer.Parse ");
     const std::size_t length = Source.size();
-    std::size_t p = 0;                                                 // 100
-    while (p < length && IsWhiteSpace(Source[p])) ++p;                 // 102 .. 106
+    std::size_t p = 0;                                  // 100
+    while (p < length && IsWhiteSpace(Source[p])) ++p;  // 102 .. 106
     // Reserving costs address space only until used; no text has more tokens
     // than half its length unless it is mostly one-character tokens.
     trap.step(108, [&] { WordSequence.reserve(length / 2 + 16); });
     std::vector<int32_t> counts;  // occurrences per word, to lay out the lists once at the end
-    int64_t j = 1;                                                     // 108
-    int32_t k = 1;                                                     // 110
-    bool newSentenceDue = true;                                        // 112
+    int64_t j = 1;                // 108
+    int32_t k = 1;                // 110
+    bool newSentenceDue = true;   // 112
 
     while (true) {
         WordInstance w;
@@ -137,35 +139,36 @@ void Summarizer::Parse() {
         bool EndsParagraph = false;
         bool delivered = false;
         trap.step(114, [&] { delivered = ParseWord(p, w, Info, EndsParagraph); });
-        if (!delivered) break;                                         // 116
+        if (!delivered) break;  // 116
 
-        if (newSentenceDue) {                                          // 118
-            SentenceInfo sentence;                                     // 120
-            sentence.Parent = this;                                    // 122
-            sentence.Paragraph = CurrentParagraph;                     // 124
-            sentence.FirstWord = static_cast<int32_t>(j);              // 126
-            sentence.SequenceIndex = k;                                // 128
+        if (newSentenceDue) {                              // 118
+            SentenceInfo sentence;                         // 120
+            sentence.Parent = this;                        // 122
+            sentence.Paragraph = CurrentParagraph;         // 124
+            sentence.FirstWord = static_cast<int32_t>(j);  // 126
+            sentence.SequenceIndex = k;                    // 128
             trap.step(130, [&] { Sentences.push_back(sentence); });
-            newSentenceDue = false;                                    // 132
+            newSentenceDue = false;  // 132
         }
-        if (EndsParagraph) ++CurrentParagraph;                         // 134, 136
+        if (EndsParagraph) ++CurrentParagraph;  // 134, 136
 
         trap.step(140, [&] { WordSequence.push_back(w); });
-        if (Info != 0) {                                               // 138
+        if (Info != 0) {  // 138
             // 142, 144: the occurrence is counted here and recorded below.
-            if (static_cast<std::size_t>(Info) > counts.size()) trap.step(142, [&] { counts.push_back(0); });
+            if (static_cast<std::size_t>(Info) > counts.size())
+                trap.step(142, [&] { counts.push_back(0); });
             ++counts[static_cast<std::size_t>(Info - 1)];
-            if (!Sentences.empty()) {                                  // 146: every word is a real word
-                ++Sentences.back().TotalRealWords;                     // 148
-                ++TotalRealWordsInSource;                              // 150
+            if (!Sentences.empty()) {               // 146: every word is a real word
+                ++Sentences.back().TotalRealWords;  // 148
+                ++TotalRealWordsInSource;           // 150
             }
         }
-        if (w.IsSentenceEnd && !Sentences.empty()) {                   // 152
-            Sentences.back().LastWord = static_cast<int32_t>(j);       // 154, 156
-            newSentenceDue = true;                                     // 158
-            ++k;                                                       // 160
+        if (w.IsSentenceEnd && !Sentences.empty()) {              // 152
+            Sentences.back().LastWord = static_cast<int32_t>(j);  // 154, 156
+            newSentenceDue = true;                                // 158
+            ++k;                                                  // 160
         }
-        ++j;                                                           // 162
+        ++j;  // 162
     }
 
     // A text that does not end with a sentence-end mark or a paragraph break
@@ -180,13 +183,17 @@ void Summarizer::Parse() {
 // Lays out every word's occurrence lists in the flat arrays, in text order.
 void Summarizer::RecordOccurrences(const std::vector<int32_t>& counts) {
     std::vector<std::size_t> next(counts.size() + 1, 0);
-    for (std::size_t word = 0; word < counts.size(); ++word) next[word + 1] = next[word] + static_cast<std::size_t>(counts[word]);
+    for (std::size_t word = 0; word < counts.size(); ++word)
+        next[word + 1] = next[word] + static_cast<std::size_t>(counts[word]);
     OccurrencePositions.assign(next.back(), 0);
     OccurrenceSentences.assign(next.back(), 0);
     for (std::size_t word = 0; word < counts.size(); ++word) {
         WordInfo& info = Words.Item(static_cast<int32_t>(word + 1));
-        info.WordSequenceOccurances = std::span(OccurrencePositions).subspan(next[word], static_cast<std::size_t>(counts[word]));
-        info.SentenceOccurances = std::span(OccurrenceSentences).subspan(next[word], static_cast<std::size_t>(counts[word]));
+        info.WordSequenceOccurances =
+            std::span(OccurrencePositions)
+                .subspan(next[word], static_cast<std::size_t>(counts[word]));
+        info.SentenceOccurances = std::span(OccurrenceSentences)
+                                      .subspan(next[word], static_cast<std::size_t>(counts[word]));
     }
     for (const SentenceInfo& sentence : Sentences) {
         for (int32_t j = sentence.FirstWord; j <= sentence.LastWord; ++j) {
@@ -262,8 +269,9 @@ void Summarizer::SortWordsByOccurance() {
         for (int32_t position = 1; position <= Words.Count(); ++position) {
             if (!Words.Item(position).ShouldIgnore) RankedWords.push_back(position);
         }
-        std::ranges::stable_sort(RankedWords, std::greater<>{},
-                                 [&](int32_t position) { return Words.Item(position).Occurrences(); });
+        std::ranges::stable_sort(RankedWords, std::greater<>{}, [&](int32_t position) {
+            return Words.Item(position).Occurrences();
+        });
     });
     trap.step(102, [&] {
         const auto n = static_cast<double>(RankedWords.size());
@@ -280,9 +288,11 @@ void Summarizer::SortWordsByOccurance() {
             inBand[static_cast<std::size_t>(position)] = Words.Item(position).IsInScoreRange;
         }
         for (SentenceInfo& sentence : Sentences) {
-            const int32_t last = std::min<int32_t>(sentence.LastWord, static_cast<int32_t>(WordSequence.size()));
+            const int32_t last =
+                std::min<int32_t>(sentence.LastWord, static_cast<int32_t>(WordSequence.size()));
             for (int32_t j = sentence.FirstWord; j <= last; ++j) {
-                sentence.TotalScoringWords += inBand[static_cast<std::size_t>(WordSequence[static_cast<std::size_t>(j - 1)].Def)];
+                sentence.TotalScoringWords += inBand[static_cast<std::size_t>(
+                    WordSequence[static_cast<std::size_t>(j - 1)].Def)];
             }
         }
     });
@@ -304,9 +314,11 @@ void Summarizer::ScoreSentences() {
             Cents cents = 0;
             if (sentence.TotalScoringWords > 0) {
                 double sum = 0;
-                const int32_t last = std::min<int32_t>(sentence.LastWord, static_cast<int32_t>(WordSequence.size()));
+                const int32_t last =
+                    std::min<int32_t>(sentence.LastWord, static_cast<int32_t>(WordSequence.size()));
                 for (int32_t j = sentence.FirstWord; j <= last; ++j) {
-                    sum += addend[static_cast<std::size_t>(WordSequence[static_cast<std::size_t>(j - 1)].Def)];
+                    sum += addend[static_cast<std::size_t>(
+                        WordSequence[static_cast<std::size_t>(j - 1)].Def)];
                     if (sum >= 1e15) sum = ScoreArithmetic::Reduce15(sum);
                 }
                 double score = ScoreArithmetic::Reduce15(sum / sentence.TotalScoringWords);
@@ -352,9 +364,11 @@ void Summarizer::SelectAndAssemble(int32_t Budget) {
         for (const SentenceInfo& sentence : Sentences) {
             const auto at = std::lower_bound(levelValues.begin(), levelValues.end(), sentence.Score,
                                              std::greater<>{});
-            wordsAtOrAbove[static_cast<std::size_t>(at - levelValues.begin())] += sentence.TotalRealWords;
+            wordsAtOrAbove[static_cast<std::size_t>(at - levelValues.begin())] +=
+                sentence.TotalRealWords;
         }
-        for (std::size_t i = 1; i < wordsAtOrAbove.size(); ++i) wordsAtOrAbove[i] += wordsAtOrAbove[i - 1];
+        for (std::size_t i = 1; i < wordsAtOrAbove.size(); ++i)
+            wordsAtOrAbove[i] += wordsAtOrAbove[i - 1];
         for (std::size_t i = levelValues.size(); i-- > 0;) {
             if (wordsAtOrAbove[i] <= Budget) {
                 threshold = levelValues[i];
@@ -369,8 +383,10 @@ void Summarizer::SelectAndAssemble(int32_t Budget) {
     std::size_t size = 0;
     for (const SentenceInfo& sentence : Sentences) {
         if (sentence.Score >= threshold && sentence.LastWord >= sentence.FirstWord) {
-            const WordInstance& first = WordSequence[static_cast<std::size_t>(sentence.FirstWord - 1)];
-            const WordInstance& last = WordSequence[static_cast<std::size_t>(sentence.LastWord - 1)];
+            const WordInstance& first =
+                WordSequence[static_cast<std::size_t>(sentence.FirstWord - 1)];
+            const WordInstance& last =
+                WordSequence[static_cast<std::size_t>(sentence.LastWord - 1)];
             size += last.Start + last.Length - first.Start + 6;
         }
     }
@@ -378,14 +394,14 @@ void Summarizer::SelectAndAssemble(int32_t Budget) {
     // summary without copying it.
     trap.step(128, [&] { Summary.reserve(size + 64); });
 
-    int32_t lastParagraph = 0;                                               // 122
-    for (const SentenceInfo& sentence : Sentences) {                         // 132, 134
-        if (!(sentence.Score >= threshold)) continue;                        // 136
+    int32_t lastParagraph = 0;                         // 122
+    for (const SentenceInfo& sentence : Sentences) {   // 132, 134
+        if (!(sentence.Score >= threshold)) continue;  // 136
         trap.step(144, [&] {
             if (!Summary.empty()) Summary += SentenceSeparator;
         });
-        if (sentence.Paragraph != lastParagraph) {                           // 146
-            lastParagraph = sentence.Paragraph;                              // 148
+        if (sentence.Paragraph != lastParagraph) {  // 146
+            lastParagraph = sentence.Paragraph;     // 148
             if (!Summary.empty()) trap.step(152, [&] { Summary += ParagraphSeparator; });
         }
         trap.step(154, [&] { sentence.AssembleInto(Summary); });

@@ -19,7 +19,7 @@ namespace lintavo {
 // token at position j, counted from 1, is WordSequence[j - 1]), Words every
 // distinct word in order of first appearance, Sentences every sentence.
 class Summarizer {
-public:
+  public:
     explicit Summarizer(ErrorReporter& reporter);
     Summarizer(const Summarizer&) = delete;  // sentences point back to their parent
     Summarizer& operator=(const Summarizer&) = delete;
@@ -34,7 +34,7 @@ public:
     const std::u16string& Summarize(std::u16string_view SourceText, double Percentage);
     // The same, taking over a text the caller no longer needs instead of copying it.
     template <typename Text>
-        requires std::same_as<Text, std::u16string>
+    requires std::same_as<Text, std::u16string>
     const std::u16string& Summarize(Text&& SourceText, double Percentage) {
         return SummarizeTaken(std::move(SourceText), Percentage);
     }
@@ -60,7 +60,7 @@ public:
     // The longest text the 32-bit positions can count.
     static constexpr std::size_t MaximumLength = 2147483647;
 
-private:
+  private:
     const std::u16string& SummarizeTaken(std::u16string&& SourceText, double Percentage);
     bool Accepts(std::size_t length);
     void Run(double Percentage);
@@ -79,8 +79,8 @@ private:
     KeyedCollection<std::u16string> StopWords;
     std::vector<int32_t> OccurrencePositions;  // every word's WordSequenceOccurances, word by word
     std::vector<int32_t> OccurrenceSentences;  // and its SentenceOccurances
-    std::vector<int32_t> RankedWords;       // positions in Words
-    std::vector<std::string> ScoreLevels;   // "0.00" texts, highest first
+    std::vector<int32_t> RankedWords;          // positions in Words
+    std::vector<std::string> ScoreLevels;      // "0.00" texts, highest first
     std::u16string Source;
     int32_t SourceLength = 0;
     int32_t CurrentParagraph = 0;

@@ -23,12 +23,12 @@ enum class TextEncoding {
 
 // A file that could not be read or written: the path and the system's reason.
 class FileError : public std::runtime_error {
-public:
+  public:
     FileError(const QString& path, const QString& reason);
     const QString& path() const { return path_; }
     const QString& reason() const { return reason_; }
 
-private:
+  private:
     QString path_;
     QString reason_;
 };

@@ -17,7 +17,7 @@ namespace {
 using testing::RecordingReporter;
 
 class OneFileJobTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     QString Path(const QString& relative) const { return dir_.filePath(relative); }
@@ -67,7 +67,9 @@ TEST_F(OneFileJobTest, ChoosesTheOutputPath) {
         {source, {true, out + "/"}, Path("out/report.txt")},
         {source, {true, Path("in")}, Path("in/report_Summarized.txt")},
         {source, {true, Path("in") + "//"}, Path("in/report_Summarized.txt")},
-        {source, {true, Path("out/../in")}, Path("out/../in/report_Summarized.txt")},  // same file, other spelling
+        {source,
+         {true, Path("out/../in")},
+         Path("out/../in/report_Summarized.txt")},  // same file, other spelling
         {Path("in//report.txt"), {false, ""}, Path("in/report_Summarized.txt")},
     };
     for (const auto& c : cases) {
@@ -76,21 +78,29 @@ TEST_F(OneFileJobTest, ChoosesTheOutputPath) {
     // Another source of the batch is never replaced either.
     EXPECT_EQ(OutputPathFor(source, {true, Path("other")}, BatchSources({source, other})),
               Path("other/report_Summarized.txt"));
-    EXPECT_EQ(OutputPathFor(source, {false, ""}, BatchSources({source, Path("in/report_Summarized.txt")})),
+    EXPECT_EQ(OutputPathFor(source, {false, ""},
+                            BatchSources({source, Path("in/report_Summarized.txt")})),
               Path("in/report_Summarized_Summarized.txt"));
 }
 
 TEST_F(OneFileJobTest, NeverWritesOverTheSourceThroughALink) {
     const QString source = Write("in/report.txt", "x");
     QDir().mkpath(Path("linked"));
-    ASSERT_EQ(::symlink(QFile::encodeName(source).constData(), QFile::encodeName(Path("linked/report.txt")).constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(source).constData(),
+                        QFile::encodeName(Path("linked/report.txt")).constData()),
+              0);
     QDir().mkpath(Path("hard"));
-    ASSERT_EQ(::link(QFile::encodeName(source).constData(), QFile::encodeName(Path("hard/report.txt")).constData()), 0);
+    ASSERT_EQ(::link(QFile::encodeName(source).constData(),
+                     QFile::encodeName(Path("hard/report.txt")).constData()),
+              0);
     const BatchSources sources({source});
-    EXPECT_EQ(OutputPathFor(source, {true, Path("linked")}, sources), Path("linked/report_Summarized.txt"));
-    EXPECT_EQ(OutputPathFor(source, {true, Path("hard")}, sources), Path("hard/report_Summarized.txt"));
+    EXPECT_EQ(OutputPathFor(source, {true, Path("linked")}, sources),
+              Path("linked/report_Summarized.txt"));
+    EXPECT_EQ(OutputPathFor(source, {true, Path("hard")}, sources),
+              Path("hard/report_Summarized.txt"));
     // A link to the source listed under its own name is the source too.
-    EXPECT_EQ(OutputPathFor(Path("linked/report.txt"), {true, Path("in")}, BatchSources({Path("linked/report.txt")})),
+    EXPECT_EQ(OutputPathFor(Path("linked/report.txt"), {true, Path("in")},
+                            BatchSources({Path("linked/report.txt")})),
               Path("in/report_Summarized.txt"));
 }
 
@@ -104,7 +114,8 @@ TEST_F(OneFileJobTest, PutsAResultBesideARelativeSource) {
 }
 
 TEST_F(OneFileJobTest, BuildsTheResultText) {
-    EXPECT_EQ(ResultText(12, 7, u"Kept."), u"Started with 12 words\r\nCondensed to 7 words\r\n\r\nKept.");
+    EXPECT_EQ(ResultText(12, 7, u"Kept."),
+              u"Started with 12 words\r\nCondensed to 7 words\r\n\r\nKept.");
     EXPECT_EQ(ResultText(0, 0, u""), u"Started with 0 words\r\nCondensed to 0 words\r\n\r\n");
 }
 
@@ -120,8 +131,11 @@ TEST_F(OneFileJobTest, WritesTheResultInTheSourcesEncoding) {
     } cases[] = {
         {"plain.txt", "", text, result},
         {"marked.txt", "\xEF\xBB\xBF", text, "\xEF\xBB\xBF" + result},
-        {"wide.txt", "\xFF\xFE", QByteArray(reinterpret_cast<const char*>(QString::fromLatin1(text).utf16()), text.size() * 2),
-         "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(QString::fromLatin1(result).utf16()), result.size() * 2)},
+        {"wide.txt", "\xFF\xFE",
+         QByteArray(reinterpret_cast<const char*>(QString::fromLatin1(text).utf16()),
+                    text.size() * 2),
+         "\xFF\xFE" + QByteArray(reinterpret_cast<const char*>(QString::fromLatin1(result).utf16()),
+                                 result.size() * 2)},
         {"latin.txt", "", text.chopped(1) + "\xE9.", result.chopped(1) + "\xE9."},
     };
     for (const auto& c : cases) {
@@ -154,7 +168,8 @@ TEST_F(OneFileJobTest, ReportsAFailedWriteAndKeepsTheResult) {
     const QString source = Write("a.txt", "Short text here.");
     RecordingReporter reporter;
     Trap trap(reporter, BatchRunOrigin);
-    const OneFileResult done = SummarizeOneFile(source, 75, {true, Path("a.txt")}, BatchSources({source}), trap);
+    const OneFileResult done =
+        SummarizeOneFile(source, 75, {true, Path("a.txt")}, BatchSources({source}), trap);
     EXPECT_FALSE(done.Written);
     ASSERT_TRUE(done.Result);
     EXPECT_EQ(done.Result->ResultText.substr(0, 20), u"Started with 3 words");

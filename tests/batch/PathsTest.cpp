@@ -16,7 +16,9 @@ class CollapseTest : public ::testing::TestWithParam<QChar> {};
 
 TEST_P(CollapseTest, CollapsesDoubledSeparators) {
     const QChar separator = GetParam();
-    const auto native = [&](const char* text) { return QString::fromLatin1(text).replace(u'\\', separator); };
+    const auto native = [&](const char* text) {
+        return QString::fromLatin1(text).replace(u'\\', separator);
+    };
     const std::pair<const char*, const char*> cases[] = {
         {"C:\\\\Texts\\\\a.txt", "C:\\Texts\\a.txt"},
         {"\\\\srv\\docs\\\\a.txt", "\\\\srv\\docs\\a.txt"},
@@ -36,7 +38,8 @@ TEST_P(CollapseTest, CollapsesDoubledSeparators) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSeparators, CollapseTest, ::testing::Values(QChar(u'\\'), QChar(u'/')));
+INSTANTIATE_TEST_SUITE_P(BothSeparators, CollapseTest,
+                         ::testing::Values(QChar(u'\\'), QChar(u'/')));
 
 TEST(Paths, SplitsNamesFoldersAndExtensions) {
     struct {

@@ -15,7 +15,8 @@ struct Outcome {
     QByteArray err;
 };
 
-Outcome RunCli(const QStringList& arguments, const QString& workingDir = {}, const QByteArray& input = {}) {
+Outcome RunCli(const QStringList& arguments, const QString& workingDir = {},
+               const QByteArray& input = {}) {
     QProcess process;
     if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
     process.start(QStringLiteral(LINTAVO_CLI), arguments);
@@ -27,12 +28,14 @@ Outcome RunCli(const QStringList& arguments, const QString& workingDir = {}, con
 }
 
 constexpr char Text[] = "Apple apple berry.\r\n\r\nCherry.\r\n\r\nApple  berry\r\nberry.";
-constexpr char ResultAt70[] = "Started with 7 words\r\nCondensed to 3 words\r\n\r\nApple berry berry.";
+constexpr char ResultAt70[] =
+    "Started with 7 words\r\nCondensed to 3 words\r\n\r\nApple berry berry.";
 constexpr char ResultAt85[] =
-    "Started with 7 words\r\nCondensed to 6 words\r\n\r\nApple apple berry.  \r\n\r\nApple berry berry.";
+    "Started with 7 words\r\nCondensed to 6 words\r\n\r\nApple apple berry.  \r\n\r\nApple berry "
+    "berry.";
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     QString Write(const QString& name, const QByteArray& bytes) {
@@ -66,9 +69,11 @@ TEST_F(CliTest, PrintsOneResultAloneByteForByte) {
 TEST_F(CliTest, PrintsSeveralResultsUnderTheirNamesAndGoesOnAfterAFailure) {
     Write("a.txt", Text);
     Write("b.txt", Text);
-    const Outcome run = RunCli({"--stdout", "--keep=85", "a.txt", "missing.txt", "b.txt"}, dir_.path());
+    const Outcome run =
+        RunCli({"--stdout", "--keep=85", "a.txt", "missing.txt", "b.txt"}, dir_.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, QByteArray("==> a.txt <==\n") + ResultAt85 + "\n\n==> b.txt <==\n" + ResultAt85 + "\n\n");
+    EXPECT_EQ(run.out, QByteArray("==> a.txt <==\n") + ResultAt85 + "\n\n==> b.txt <==\n" +
+                           ResultAt85 + "\n\n");
     EXPECT_EQ(run.err, "lintavo-cli: missing.txt: No such file or directory\n");
 }
 
@@ -95,7 +100,8 @@ TEST_F(CliTest, ReportsAFailedWriteAndExitsWithOne) {
     QDir().mkpath(Path("out/a.txt"));  // a folder where the result should go
     const Outcome run = RunCli({"-q", "-o", Path("out"), "a.txt", "b.txt"}, dir_.path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.startsWith(("lintavo-cli: " + Path("out/a.txt") + ": ").toUtf8())) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(("lintavo-cli: " + Path("out/a.txt") + ": ").toUtf8()))
+        << run.err.toStdString();
     EXPECT_EQ(Read(Path("out/b.txt")).left(12), "Started with");
 }
 
@@ -135,7 +141,8 @@ TEST_F(CliTest, RefusesBadUsageWithTwo) {
     for (const auto& [arguments, named] : cases) {
         const Outcome run = RunCli(arguments, dir_.path());
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(run.err.contains(named)) << arguments.join(' ').toStdString() << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(named))
+            << arguments.join(' ').toStdString() << ": " << run.err.toStdString();
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(QFile::exists(Path("a_Summarized.txt")));

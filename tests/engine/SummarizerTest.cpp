@@ -65,23 +65,23 @@ TEST_P(ParseTest, BuildsTokensSentencesAndParagraphs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tokenizer, ParseTest,
-    ::testing::Values(
-        ParseCase{u"", "", 0, 0},
-        ParseCase{u" \r\n\r\n\t ", "", 0, 0},
-        ParseCase{u"Hello, world.", "0[Hello ,_ world .]", 2, 0},
-        ParseCase{u"Wait... what?", "0[Wait .] 0[.] 0[._] 0[what ?]", 2, 0},
-        ParseCase{u"Pi is 3.14 today.", "0[Pi_ is_ 3 .] 0[14_ today .]", 3, 0},
-        ParseCase{u"He said \"Go.\" Then left.", "0[He_ said_ \" Go .] 0[\"_ Then_ left .]", 5, 0},
-        ParseCase{u"don't well-known", "0[don ' t_ well - known]", 4, 0},
-        ParseCase{u"caf\u00e9 abc123", "0[caf \\u00E9_ abc 123]", 2, 0},
-        ParseCase{u"\r\n\r\nHeading\r\n\r\nBody text here.", "0[Heading_] 1[Body_ text_ here .]", 4, 1},
-        ParseCase{u"One\r\ntwo.\r\rthree.", "0[One_ two ._] 0[three .]", 3, 0},
-        ParseCase{u"A.\n \t\nB.", "0[A ._] 1[B .]", 2, 1},
-        ParseCase{u"First\n\nsecond\n\n", "0[First_] 1[second_]", 2, 2},
-        ParseCase{u"End.\r\n\r\n", "0[End ._]", 1, 1},
-        ParseCase{u"a\u00a0b\fc", "0[a \\u00A0 b \f c]", 3, 0},
-        ParseCase{u"x\U0001F600y", "0[x \\uD83D \\uDE00 y]", 2, 0},
-        ParseCase{u"In 2021 we met", "0[In_ 2021_ we_ met]", 3, 0}));
+    ::testing::Values(ParseCase{u"", "", 0, 0}, ParseCase{u" \r\n\r\n\t ", "", 0, 0},
+                      ParseCase{u"Hello, world.", "0[Hello ,_ world .]", 2, 0},
+                      ParseCase{u"Wait... what?", "0[Wait .] 0[.] 0[._] 0[what ?]", 2, 0},
+                      ParseCase{u"Pi is 3.14 today.", "0[Pi_ is_ 3 .] 0[14_ today .]", 3, 0},
+                      ParseCase{u"He said \"Go.\" Then left.",
+                                "0[He_ said_ \" Go .] 0[\"_ Then_ left .]", 5, 0},
+                      ParseCase{u"don't well-known", "0[don ' t_ well - known]", 4, 0},
+                      ParseCase{u"caf\u00e9 abc123", "0[caf \\u00E9_ abc 123]", 2, 0},
+                      ParseCase{u"\r\n\r\nHeading\r\n\r\nBody text here.",
+                                "0[Heading_] 1[Body_ text_ here .]", 4, 1},
+                      ParseCase{u"One\r\ntwo.\r\rthree.", "0[One_ two ._] 0[three .]", 3, 0},
+                      ParseCase{u"A.\n \t\nB.", "0[A ._] 1[B .]", 2, 1},
+                      ParseCase{u"First\n\nsecond\n\n", "0[First_] 1[second_]", 2, 2},
+                      ParseCase{u"End.\r\n\r\n", "0[End ._]", 1, 1},
+                      ParseCase{u"a\u00a0b\fc", "0[a \\u00A0 b \f c]", 3, 0},
+                      ParseCase{u"x\U0001F600y", "0[x \\uD83D \\uDE00 y]", 2, 0},
+                      ParseCase{u"In 2021 we met", "0[In_ 2021_ we_ met]", 3, 0}));
 
 TEST(Summarizer, HoldsTheNineteenStopWords) {
     RecordingReporter reporter;
@@ -103,7 +103,8 @@ TEST(Summarizer, FilesEveryLetterCaseUnderOneLowerCaseWord) {
     ASSERT_EQ(s.words().Count(), 2);
     EXPECT_EQ(s.words().Item(1).Token, u"the");
     const auto occurrences = s.words().Item(1).WordSequenceOccurances;
-    EXPECT_EQ(std::vector<int32_t>(occurrences.begin(), occurrences.end()), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(std::vector<int32_t>(occurrences.begin(), occurrences.end()),
+              (std::vector<int32_t>{1, 2, 3}));
     EXPECT_TRUE(s.words().Item(1).ShouldIgnore);
     EXPECT_EQ(s.words().Item(2).Token, u"theorem");
     EXPECT_FALSE(s.words().Item(2).ShouldIgnore);
@@ -113,7 +114,9 @@ TEST(Summarizer, FilesEveryLetterCaseUnderOneLowerCaseWord) {
 TEST(Summarizer, FindsLongWordsInAnyLetterCase) {
     RecordingReporter reporter;
     Summarizer s(reporter);
-    s.Summarize(u"Internationalization internationalisation INTERNATIONALIZATION interNationalization.", 1.0);
+    s.Summarize(
+        u"Internationalization internationalisation INTERNATIONALIZATION interNationalization.",
+        1.0);
     ASSERT_EQ(s.words().Count(), 2);
     EXPECT_EQ(s.words().Item(1).Occurrences(), 3);
     EXPECT_EQ(s.words().Item(2).Token, u"internationalisation");
@@ -126,7 +129,9 @@ TEST(Summarizer, RecordsWhereEachWordOccurs) {
     Summarizer s(reporter);
     s.Summarize(u"Alpha, beta. Alpha alpha.\n\nbeta", 1.0);
     ASSERT_EQ(s.words().Count(), 2);
-    const auto list = [](std::span<const int32_t> values) { return std::vector<int32_t>(values.begin(), values.end()); };
+    const auto list = [](std::span<const int32_t> values) {
+        return std::vector<int32_t>(values.begin(), values.end());
+    };
     EXPECT_EQ(list(s.words().Item(1).WordSequenceOccurances), (std::vector<int32_t>{1, 5, 6}));
     EXPECT_EQ(list(s.words().Item(1).SentenceOccurances), (std::vector<int32_t>{1, 2, 2}));
     EXPECT_EQ(list(s.words().Item(2).WordSequenceOccurances), (std::vector<int32_t>{3, 8}));
@@ -136,9 +141,10 @@ TEST(Summarizer, RecordsWhereEachWordOccurs) {
 TEST(Summarizer, RanksByOccurrencesKeepingFirstAppearanceAmongEquals) {
     RecordingReporter reporter;
     Summarizer s(reporter);
-    s.Summarize(u"alpha bravo charlie bravo alpha. bravo what what what what charlie. "
-                u"bravo alpha charlie bravo.",
-                1.0);
+    s.Summarize(
+        u"alpha bravo charlie bravo alpha. bravo what what what what charlie. "
+        u"bravo alpha charlie bravo.",
+        1.0);
     std::vector<std::u16string> ranked;
     for (int32_t position : s.rankedWords()) ranked.push_back(s.words().Item(position).Token);
     EXPECT_EQ(ranked, (std::vector<std::u16string>{u"bravo", u"alpha", u"charlie"}));
@@ -159,7 +165,8 @@ std::u16string DistinctWords(int n) {
 TEST(Summarizer, MarksTheMiddleBandOfTheRanking) {
     struct {
         int ranked, first, last;
-    } cases[] = {{0, 1, 0}, {1, 1, 0}, {2, 1, 1}, {5, 1, 2}, {14, 1, 6}, {15, 2, 6}, {25, 2, 10}, {75, 8, 30}, {100, 10, 40}};
+    } cases[] = {{0, 1, 0},  {1, 1, 0},   {2, 1, 1},   {5, 1, 2},    {14, 1, 6},
+                 {15, 2, 6}, {25, 2, 10}, {75, 8, 30}, {100, 10, 40}};
     for (const auto& c : cases) {
         RecordingReporter reporter;
         Summarizer s(reporter);
@@ -191,13 +198,14 @@ TEST(Summarizer, WeightsSentencesByTheirParagraphsPlace) {
     } cases[] = {
         // apple 3 × paragraphs, berry once per paragraph; the band is apple.
         {6, u"", {"20.00", "80.00", "60.00", "40.00", "60.00", "80.00"}},
-        {2, u"", {"20.00", "26.67"}},  // 20 / 3, weighted 3 and 4
+        {2, u"", {"20.00", "26.67"}},      // 20 / 3, weighted 3 and 4
         {2, u"\n\n", {"13.33", "26.67"}},  // a closing break: paragraph 0 is the last but two
-        {1, u"", {"13.33"}},  // 10 / 3, the one paragraph is the last
+        {1, u"", {"13.33"}},               // 10 / 3, the one paragraph is the last
     };
     for (const auto& c : cases) {
         std::u16string text;
-        for (int p = 0; p < c.paragraphs; ++p) text += (p ? u"\n\n" : u"") + std::u16string(u"Apple apple apple berry.");
+        for (int p = 0; p < c.paragraphs; ++p)
+            text += (p ? u"\n\n" : u"") + std::u16string(u"Apple apple apple berry.");
         text += c.ending;
         RecordingReporter reporter;
         Summarizer s(reporter);
@@ -224,11 +232,12 @@ TEST(Summarizer, KeepsTheLargestSelectionThatFitsTheBudget) {
         int words;
     } cases[] = {
         {1.00, u"Apple apple berry.  \r\n\r\nCherry.  \r\n\r\nApple berry berry.", 7},
-        {0.85, u"Apple apple berry.  \r\n\r\nApple berry berry.", 6},  // a total equal to the budget fits
+        {0.85, u"Apple apple berry.  \r\n\r\nApple berry berry.",
+         6},  // a total equal to the budget fits
         {0.80, u"Apple apple berry.  \r\n\r\nApple berry berry.", 6},
-        {0.70, u"Apple berry berry.", 3},                            // no separator before the first
+        {0.70, u"Apple berry berry.", 3},  // no separator before the first
         {0.40, u"Apple berry berry.", 3},
-        {0.30, u"", 0},                                              // nothing fits
+        {0.30, u"", 0},  // nothing fits
         {0.00, u"", 0},
     };
     for (const auto& c : cases) {
@@ -261,7 +270,8 @@ TEST(Summarizer, KeepsATextWithoutLettersWhole) {
 TEST(Summarizer, ClosesTheSentenceStillOpenAtTheEnd) {
     RecordingReporter reporter;
     Summarizer s(reporter);
-    EXPECT_EQ(Narrow(s.Summarize(u"First one. And the last one", 1.0)), "First one.  And the last one");
+    EXPECT_EQ(Narrow(s.Summarize(u"First one. And the last one", 1.0)),
+              "First one.  And the last one");
     EXPECT_EQ(s.TotalRealWordsInSummary, 6);
 }
 
@@ -306,9 +316,11 @@ TEST(Summarizer, RoundsTheBudgetHalfToEven) {
         int words;
         double percentage;
         int budget;
-    } cases[] = {{7, 0.5, 4}, {5, 0.5, 2}, {9, 0.25, 2}, {45, 70 / 100.0, 31}, {10, 1.0, 10}, {10, 0.0, 0}};
+    } cases[] = {{7, 0.5, 4},          {5, 0.5, 2},   {9, 0.25, 2},
+                 {45, 70 / 100.0, 31}, {10, 1.0, 10}, {10, 0.0, 0}};
     for (const auto& c : cases) {
-        EXPECT_EQ(Summarizer::WordBudget(c.words, c.percentage), c.budget) << c.words << " × " << c.percentage;
+        EXPECT_EQ(Summarizer::WordBudget(c.words, c.percentage), c.budget)
+            << c.words << " × " << c.percentage;
     }
 }
 

@@ -14,7 +14,7 @@ struct RecordedReport {
 };
 
 class RecordingReporter : public ErrorReporter {
-public:
+  public:
     void ReportError(std::string_view origin, std::string_view description, int line) override {
         reports.push_back({std::string(origin), std::string(description), line});
     }
