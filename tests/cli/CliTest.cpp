@@ -126,6 +126,24 @@ TEST_F(CliTest, GivesTheSameResultsWithAnyNumberOfJobs) {
     EXPECT_EQ(one.out.count("==> "), files.size());
 }
 
+// The expected results of the samples, in their sources' encodings; checked
+// against the independent reference model when they were made.
+TEST_F(CliTest, CondensesTheSamplesExactly) {
+    const QDir samples(LINTAVO_SAMPLES_DIR);
+    const QDir golden(LINTAVO_GOLDEN_DIR);
+    for (const char* keep : {"25", "75"}) {
+        const QString out = Path(QStringLiteral("out-") + keep);
+        QDir().mkpath(out);
+        QStringList arguments{"-q", "-k", keep, "-o", out};
+        for (const QString& name : samples.entryList(QDir::Files, QDir::Name)) arguments << samples.filePath(name);
+        ASSERT_EQ(RunCli(arguments).exitCode, 0);
+        for (const QString& name : samples.entryList(QDir::Files, QDir::Name)) {
+            const QString expected = golden.filePath(QFileInfo(name).completeBaseName() + " - " + keep + ".txt");
+            EXPECT_EQ(Read(out + "/" + name), Read(expected)) << name.toStdString() << " at " << keep;
+        }
+    }
+}
+
 TEST_F(CliTest, RefusesBadUsageWithTwo) {
     Write("a.txt", Text);
     const std::pair<QStringList, const char*> cases[] = {
