@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Builds the benchmark input texts in OUTDIR from two Debian package texts:
+# the Jargon File (jargon-text) and the HTML pages of the Debian Reference
+# (debian-reference-en) with their markup stripped.
+#
+#   bench/make-input.sh OUTDIR
+#
+# Writes text-40mb.txt, text-20mb.txt, text-1mb.txt and text-100kb.txt. Each is
+# the base text repeated as often as needed and cut at a line boundary, so the
+# result depends only on the package versions. Files already present are kept.
+set -euo pipefail
+export LC_ALL=C
+
+if [[ $# -ne 1 ]]; then
+    echo "usage: $0 OUTDIR" >&2
+    exit 2
+fi
+outdir=$1
+mkdir -p "$outdir"
+
+sizes=(40000000 20000000 1000000 100000)
+names=(text-40mb.txt text-20mb.txt text-1mb.txt text-100kb.txt)
+
+missing=0
+for name in "${names[@]}"; do
+    [[ -s "$outdir/$name" ]] || missing=1
+done
+if [[ $missing -eq 0 ]]; then
+    echo "make-input: inputs already in $outdir"
+    exit 0
+fi
+
+jargon=/usr/share/doc/jargon-text/jargon.txt.gz
+refdir=/usr/share/debian-reference
+
+need=()
+[[ -f $jargon ]] || need+=(jargon-text)
+compgen -G "$refdir/*.en.html" >/dev/null || need+=(debian-reference-en)
+if [[ ${#need[@]} -gt 0 ]]; then
+    if [[ $(id -u) -eq 0 ]]; then
+        echo "make-input: installing ${need[*]}"
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}" >/dev/null
+    else
+        echo "make-input: missing packages: ${need[*]}" >&2
+        echo "make-input: run: sudo apt-get install ${need[*]}" >&2
+        exit 1
+    fi
+fi
+
+base=$(mktemp "$outdir/base.XXXXXX")
+trap 'rm -f "$base" "$base.tmp"' EXIT
+
+# The Jargon File is plain text already.
+zcat "$jargon" >"$base"
+printf '\n\n' >>"$base"
+
+# The HTML pages: a tag that runs over several lines is joined first, then all
+# tags go; entities are replaced, &amp; last so that "&amp;lt;" stays "&lt;",
+# and no-break spaces become plain ones.
+# Runs of blank lines shrink to one so paragraphs stay apart.
+for page in "$refdir"/*.en.html; do   # C locale: sorted by byte
+    sed -e ':a' -e '/<[^>]*$/{N;ba' -e '}' \
+        -e 's/<[^>]*>//g' \
+        -e 's/&nbsp;/ /g; s/&#160;/ /g' \
+        -e 's/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&#39;/'"'"'/g; s/&apos;/'"'"'/g' \
+        -e 's/&amp;/\&/g' \
+        "$page" | sed -e 's/\xc2\xa0/ /g; s/[[:space:]]*$//' | cat -s
+    printf '\n'
+done >>"$base"
+
+base_bytes=$(stat -c %s "$base")
+echo "make-input: base text $base_bytes bytes"
+
+# Writes the first $2 bytes of the repeated base text to $1, minus the partial
+# last line.
+make_file() {
+    local target=$1 bytes=$2
+    local copies=$(( bytes / base_bytes + 1 ))
+    for ((i = 0; i < copies; i++)); do cat "$base"; done >"$base.tmp"
+    truncate -s "$bytes" "$base.tmp"
+    sed '$d' "$base.tmp" >"$target"
+    echo "make-input: $target $(stat -c %s "$target") bytes"
+}
+
+for i in "${!names[@]}"; do
+    [[ -s "$outdir/${names[$i]}" ]] || make_file "$outdir/${names[$i]}" "${sizes[$i]}"
+done
