@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Lintavo and condenses the bundled sample texts with the command-line
-# summarizer; the results go to build/summaries.
+# Builds Lintavo and starts the desktop program. Without a display it
+# condenses the bundled sample texts with the command-line summarizer instead;
+# those results go to build/summaries.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +9,11 @@ scripts/install-deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default
 
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  exec build/default/src/app/lintavo
+fi
+
+echo "No display: condensing the samples with lintavo-cli instead."
 mkdir -p build/summaries
 build/default/src/cli/lintavo-cli --output-dir build/summaries Samples/*.txt
 echo

@@ -135,11 +135,14 @@ TEST_F(CliTest, CondensesTheSamplesExactly) {
         const QString out = Path(QStringLiteral("out-") + keep);
         QDir().mkpath(out);
         QStringList arguments{"-q", "-k", keep, "-o", out};
-        for (const QString& name : samples.entryList(QDir::Files, QDir::Name)) arguments << samples.filePath(name);
+        for (const QString& name : samples.entryList(QDir::Files, QDir::Name))
+            arguments << samples.filePath(name);
         ASSERT_EQ(RunCli(arguments).exitCode, 0);
         for (const QString& name : samples.entryList(QDir::Files, QDir::Name)) {
-            const QString expected = golden.filePath(QFileInfo(name).completeBaseName() + " - " + keep + ".txt");
-            EXPECT_EQ(Read(out + "/" + name), Read(expected)) << name.toStdString() << " at " << keep;
+            const QString expected =
+                golden.filePath(QFileInfo(name).completeBaseName() + " - " + keep + ".txt");
+            EXPECT_EQ(Read(out + "/" + name), Read(expected))
+                << name.toStdString() << " at " << keep;
         }
     }
 }

@@ -262,6 +262,49 @@ def rounding_case_9_over_8():
     return '\r\n\r\n'.join(paras)
 
 
+def half_up_selection_case():
+    """Two sentences of the unweighted paragraph 0 that share one score level
+    only when halves round away from zero.  plover occurs 23 times and is
+    the only band word.  The first sentence: 8 x plover and one word of
+    count 1, 23.125, filed as 23.13.  The second: 15 x plover and one word
+    of count 2, 23.1333..., also 23.13.  Rounding 23.125 to the even
+    neighbour would give 23.12 and an extra pass that keeps only the second
+    sentence (visible at 50 and 70 percent)."""
+    first = ' '.join(['plover'] * 8 + ['finch']) + '.'
+    second = ' '.join(['Plover'] * 15 + ['robins']) + '.'
+    return '\n\n'.join([first + ' ' + second,
+                         'Robins is here.',
+                         'So it is.',
+                         'The end.'])
+
+
+def fifteen_digit_selection_case():
+    """Two sentences that share one score level only when the running value
+    is not held to 15 digits.
+
+    Ranking: 12 words of count 6, then the band word zebra (count 6, first
+    seen after them), then 38 words of count 1 that lie in the band (the
+    first count-1 words of the text), then 76 more words of count 1; 127
+    ranked words, band ranks 13 to 51.
+    Paragraph 2 (weighted 3): zebra and 23 band words, 29 over 24: 3.625 in
+    plain double arithmetic, 3.62499999999999 held to 15 digits: 3.62.
+    Paragraph 0 (unweighted): 4 x zebra, 15 band words and 5 words of
+    count 6, 69 over 19: 3.63.  At 25 percent the budget (48 words) takes
+    the second sentence and the sentence "Zebra." but not the first one."""
+    top = distinct_words(12, 'ta')
+    band = distinct_words(38, 'be')
+    rest = distinct_words(76, 're')
+    para0 = [' '.join(top) + '.',
+             ' '.join(['zebra'] * 4 + band[:15] + top[:5]) + '.']
+    para1 = [' '.join(top) + '.' for _ in range(4)]
+    para1.append(' '.join(top[5:]) + '.')
+    para2 = [' '.join(['Zebra'] + band[15:]) + '.']
+    para3 = ['Zebra.']
+    tail = [' '.join(rest[i:i + 19]) + '.' for i in range(0, 76, 19)]
+    return '\n\n'.join([' '.join(para0), ' '.join(para1), ' '.join(para2),
+                         ' '.join(para3), ' '.join(tail)])
+
+
 def special_case(i):
     """Fixed texts for the first cases."""
     fixed = [
@@ -290,6 +333,8 @@ def special_case(i):
         'Ends with a break.\n\n\n',
         rounding_case_29_over_24(),
         rounding_case_9_over_8(),
+        half_up_selection_case(),
+        fifteen_digit_selection_case(),
     ]
     if i < len(fixed):
         return fixed[i]

@@ -1,0 +1,434 @@
+#include "mainwindow/Form1.h"
+
+#include "batch/OneFileJob.h"
+#include "batch/Paths.h"
+#include "shell/ErrorReport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace lintavo {
+
+namespace {
+
+constexpr char LoadOrigin[] = "in Quorvane2021/08/31.Form1.Form_Load ";
+constexpr char BrowseOrigin[] = "in Quorvane2021/08/31.Form1.PushButton9_Click ";
+constexpr char SliderCaption[] = "Maximum Percentage Of Text To Keep";
+constexpr char RestingProgress[] = "Progress Bar";
+
+// The program's icon: a page whose lines grow shorter, as a text does when it
+// is condensed.
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal unit = size / 16.0;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x2b, 0x6c, 0xb0));
+        painter.drawRoundedRect(QRectF(1 * unit, 1 * unit, 14 * unit, 14 * unit), 2.5 * unit,
+                                2.5 * unit);
+        painter.setBrush(QColor(0xf5, 0xf7, 0xfa));
+        const qreal widths[] = {10, 8, 5.5, 3};
+        for (int line = 0; line < 4; ++line) {
+            painter.drawRoundedRect(
+                QRectF(3 * unit, (3.5 + 2.5 * line) * unit, widths[line] * unit, 1.4 * unit),
+                0.7 * unit, 0.7 * unit);
+        }
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+// A Windows cursor file: Qt reads its image through the icon plug-in, and the
+// hot spot from bytes 10 to 13 of the file.
+std::optional<QCursor> ReadCursorFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray header = file.read(14);
+    QPixmap image(path);
+    if (image.isNull() || header.size() < 14) return std::nullopt;
+    const auto word = [&](int at) {
+        return static_cast<unsigned char>(header[at]) | static_cast<unsigned char>(header[at + 1])
+                                                            << 8;
+    };
+    return QCursor(image, word(10), word(12));
+}
+
+int TwipsToPixels(int twips, const QWidget& widget) {
+    return static_cast<int>(std::lround(twips / 1440.0 * widget.logicalDpiX()));
+}
+
+}  // namespace
+
+void Form1::WindowReporter::ReportError(std::string_view origin, std::string_view description,
+                                        int line) {
+    dialogs_.ShowErrorReport(ErrorReportText(origin, description, line));
+}
+
+Form1::BusyState::BusyState(Form1& window) : window_(window) {
+    ++window_.busyDepth_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+Form1::BusyState::~BusyState() {
+    QApplication::restoreOverrideCursor();
+    --window_.busyDepth_;
+}
+
+Form1::Form1(Dialogs& dialogs, QString programFolder, QWidget* parent)
+    : QWidget(parent),
+      dialogs_(dialogs),
+      reporter_(dialogs),
+      programFolder_(std::move(programFolder)) {
+    BuildControls();
+    ConnectHandlers();
+}
+
+Form1::~Form1() = default;
+
+void Form1::BuildControls() {
+    setObjectName(QStringLiteral("Form1"));
+
+    ListView1 = new QTreeWidget;
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setColumnCount(0);
+
+    const auto button = [this](QPushButton*& control, const char* name, const QString& caption) {
+        control = new QPushButton(caption);
+        control->setObjectName(QString::fromLatin1(name));
+        return control;
+    };
+    button(PushButton1, "PushButton1", QStringLiteral("Add File(s)"));
+    button(PushButton4, "PushButton4", QStringLiteral("Add All File(s) In Folder"));
+    button(PushButton6, "PushButton6", QStringLiteral("Clear List"));
+    button(PushButton7, "PushButton7", QStringLiteral("Load Sample/Example Files"));
+    button(PushButton3, "PushButton3", QStringLiteral("Start Summarizing"));
+    button(PushButton9, "PushButton9", QStringLiteral("..."));
+    PushButton3->setDefault(true);
+    PushButton3->setMinimumHeight(34);
+    PushButton9->setToolTip(QStringLiteral("Please select folder:"));
+    PushButton9->setFixedWidth(PushButton9->fontMetrics().horizontalAdvance(QStringLiteral("...")) +
+                               24);
+
+    auto* listButtons = new QHBoxLayout;
+    for (QPushButton* control : {PushButton1, PushButton4, PushButton6, PushButton7})
+        listButtons->addWidget(control);
+    listButtons->addStretch();
+
+    // The share to keep.
+    Frame1 = new QGroupBox(QString::fromLatin1(SliderCaption) + u' ');
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Slider1 = new QSlider(Qt::Horizontal);
+    Slider1->setObjectName(QStringLiteral("Slider1"));
+    Slider1->setRange(1, 99);
+    Slider1->setSingleStep(1);
+    Slider1->setPageStep(5);
+    Slider1->setValue(75);
+    Slider1->setTickPosition(QSlider::TicksBelow);
+    Slider1->setTickInterval(10);
+    auto* sliderRow = new QHBoxLayout(Frame1);
+    auto* low = new QLabel(QStringLiteral("0"));
+    auto* high = new QLabel(QStringLiteral("100"));
+    low->setObjectName(QStringLiteral("Label1"));
+    high->setObjectName(QStringLiteral("Label1"));
+    sliderRow->addWidget(low);
+    sliderRow->addWidget(Slider1, 1);
+    sliderRow->addWidget(high);
+
+    // Where results go.
+    Frame4 = new QGroupBox(QStringLiteral("Save Option"));
+    Frame4->setObjectName(QStringLiteral("Frame4"));
+    Option1 = new QRadioButton(QStringLiteral("Save results to this folder:"));
+    Option1->setObjectName(QStringLiteral("Option1"));
+    Option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"));
+    Option2->setObjectName(QStringLiteral("Option2"));
+    Frame5 = new QWidget;
+    Frame5->setObjectName(QStringLiteral("Frame5"));
+    Text1 = new QLineEdit;
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setClearButtonEnabled(false);
+    auto* folderRow = new QHBoxLayout(Frame5);
+    folderRow->setContentsMargins(22, 0, 0, 0);
+    folderRow->addWidget(Text1, 1);
+    folderRow->addWidget(PushButton9);
+    auto* saveColumn = new QVBoxLayout(Frame4);
+    saveColumn->addWidget(Option1);
+    saveColumn->addWidget(Frame5);
+    saveColumn->addWidget(Option2);
+
+    ProgressBar1 = new QProgressBar;
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(true);
+    ProgressBar1->setAlignment(Qt::AlignCenter);
+    ProgressBar1->setFormat(QString::fromLatin1(RestingProgress));
+
+    const auto pane = [](QGroupBox*& frame, const char* frameName, const QString& caption,
+                         QPlainTextEdit*& box, const char* boxName) {
+        frame = new QGroupBox(caption);
+        frame->setObjectName(QString::fromLatin1(frameName));
+        box = new QPlainTextEdit;
+        box->setObjectName(QString::fromLatin1(boxName));
+        box->setReadOnly(true);
+        box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        (new QVBoxLayout(frame))->addWidget(box);
+    };
+    pane(Frame2, "Frame2", QStringLiteral("Text Preview (Click On File Above)"), RichTextBox1,
+         "RichTextBox1");
+    pane(Frame3, "Frame3", QStringLiteral("Results"), RichTextBox2, "RichTextBox2");
+
+    // Left: the list and what it shows; right: the choices, the run and its result.
+    auto* left = new QWidget;
+    auto* leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    leftColumn->addWidget(ListView1, 3);
+    leftColumn->addLayout(listButtons);
+    leftColumn->addWidget(Frame2, 2);
+
+    auto* right = new QWidget;
+    auto* rightColumn = new QVBoxLayout(right);
+    rightColumn->setContentsMargins(0, 0, 0, 0);
+    rightColumn->addWidget(Frame1);
+    rightColumn->addWidget(Frame4);
+    rightColumn->addWidget(PushButton3);
+    rightColumn->addWidget(Frame3, 1);
+
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 1);
+    splitter->setChildrenCollapsible(false);
+
+    auto* window = new QVBoxLayout(this);
+    window->addWidget(splitter, 1);
+    window->addWidget(ProgressBar1);
+    resize(1040, 700);
+}
+
+void Form1::ConnectHandlers() {
+    connect(Slider1, &QSlider::valueChanged, this, &Form1::Slider1_Change);
+    connect(Slider1, &QSlider::sliderReleased, this, &Form1::Slider1_Click);
+    connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) Option1_Click();
+    });
+    connect(Option2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) Option2_Click();
+    });
+    connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    connect(PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(PushButton9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
+}
+
+void Form1::Form_Load() {
+    Trap trap(reporter_, LoadOrigin);
+    trap.step(100, [&] { ApplySkin(); });
+    if (trap.test(102,
+                  [&] { return FileExists(programFolder_ + QStringLiteral("/HAND-M.CUR")); })) {
+        trap.step(104, [&] { LoadHandPointer(); });
+    }
+    trap.step(128, [&] {
+        setWindowTitle(QStringLiteral("Lintavo"));
+        setWindowIcon(ProgramIcon());
+        applicationTitle_ = ApplicationTitle(QStringLiteral("Lintavo"));
+    });
+
+    trap.step(130, [&] { ListView1->setHeaderLabels({QStringLiteral("Text File(s)")}); });
+    trap.step(132, [&] { ListView1->setColumnWidth(0, TwipsToPixels(7300, *this)); });
+    trap.step(134, [&] {
+        Slider1->setValue(
+            ToInteger16(settings_.Read(QStringLiteral("Slider1"), QStringLiteral("75"))));
+    });
+    trap.step(136, [&] {
+        Frame1->setTitle(QString::fromLatin1(SliderCaption) + QStringLiteral(": ") +
+                         QString::number(Slider1->value()) + u'%');
+    });
+    trap.step(138,
+              [&] { Text1->setText(settings_.Read(QStringLiteral("Text1"), DesktopFolder())); });
+    if (trap.test(140, [&] { return !IsFolder(Text1->text()); })) {
+        trap.step(140, [&] { Text1->setText(DesktopFolder()); });
+    }
+    trap.step(142, [&] {
+        Option1->setChecked(
+            ToBoolean(settings_.Read(QStringLiteral("Option1"), QStringLiteral("1"))));
+    });
+    trap.step(144, [&] {
+        Option2->setChecked(
+            ToBoolean(settings_.Read(QStringLiteral("Option2"), QStringLiteral("0"))));
+    });
+    if (trap.test(146, [&] { return Option1->isChecked(); })) {
+        trap.step(148, [&] { Frame5->setEnabled(true); });
+    } else {
+        trap.step(150, [&] { Frame5->setEnabled(false); });
+    }
+}
+
+void Form1::ApplySkin() {
+    const QString skin = programFolder_ + QStringLiteral("/x/o.cjs");
+    if (!FileExists(skin)) return;
+    QFile file(skin);
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(file.errorString().toStdString());
+    setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+void Form1::LoadHandPointer() {
+    handPointer_ = ReadCursorFile(programFolder_ + QStringLiteral("/HAND-M.CUR"));
+    if (!handPointer_) return;  // an unreadable image leaves the default pointer
+    for (QPushButton* control :
+         {PushButton1, PushButton3, PushButton4, PushButton6, PushButton7, PushButton9}) {
+        control->setCursor(*handPointer_);
+    }
+}
+
+QString Form1::DesktopFolder() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty()) throw std::runtime_error("The desktop folder is not known");
+    return desktop + PathSeparator;
+}
+
+void Form1::AddToFileList(const QString& path) {
+    auto* entry = new QTreeWidgetItem(ListView1);
+    entry->setText(0, path);
+}
+
+void Form1::ShowMessage(const QString& text) {
+    dialogs_.ShowMessage(text, applicationTitle_);
+}
+
+void Form1::Slider1_Change() {
+    Frame1->setTitle(QString::fromLatin1(SliderCaption) + QStringLiteral(": ") +
+                     QString::number(Slider1->value()) + u'%');
+    settings_.Write(QStringLiteral("Slider1"), QString::number(Slider1->value()));
+}
+
+void Form1::Slider1_Click() {
+    settings_.Write(QStringLiteral("Slider1"), QString::number(Slider1->value()));
+}
+
+void Form1::Option1_Click() {
+    OptionClicked();
+}
+void Form1::Option2_Click() {
+    OptionClicked();
+}
+
+void Form1::OptionClicked() {
+    settings_.Write(QStringLiteral("Option1"), BooleanText(Option1->isChecked()));
+    settings_.Write(QStringLiteral("Option2"), BooleanText(Option2->isChecked()));
+    Frame5->setEnabled(Option1->isChecked());
+}
+
+void Form1::Text1_Change() {
+    settings_.Write(QStringLiteral("Text1"), Text1->text());
+}
+
+void Form1::PushButton9_Click() {
+    Trap trap(reporter_, BrowseOrigin);
+    QString chosen;
+    trap.step(100, [&] {
+        const QString last = settings_.Read(QStringLiteral("LastFolderDot"), QString());
+        chosen = BrowseForFolder(dialogs_, QStringLiteral("Please select folder:"), last);
+    });
+    if (chosen.isEmpty()) return;  // 102: cancelled
+    trap.step(104, [&] { settings_.Write(QStringLiteral("LastFolderDot"), chosen); });
+    if (trap.test(106, [&] { return !chosen.endsWith(PathSeparator); })) {
+        trap.step(108, [&] { Text1->setText(chosen + PathSeparator); });
+    } else {
+        trap.step(110, [&] { Text1->setText(chosen); });
+    }
+}
+
+void Form1::PushButton3_Click() {
+    if (RunInProgress) return;  // 100: a click during a run
+    RunInProgress = true;       // 102
+    Trap trap(reporter_, BatchRunOrigin);
+    std::optional<BusyState> busy;
+
+    if (!trap.test(104, [&] { return ListView1->topLevelItemCount() > 0; })) {
+        trap.step(172, [&] { ShowMessage(QStringLiteral("No files added.")); });
+    } else if (!trap.test(106, [&] { return IsFolder(Text1->text()) || Option2->isChecked(); })) {
+        trap.step(170, [&] {
+            ShowMessage(QStringLiteral("Folder does not exist. Please select another folder."));
+        });
+    } else {
+        trap.step(108, [&] { QCoreApplication::processEvents(); });
+        trap.step(110, [&] { busy.emplace(*this); });
+        const int n = ListView1->topLevelItemCount();  // 112
+        QStringList sources;
+        for (int i = 0; i < n; ++i) sources << ListView1->topLevelItem(i)->text(0);
+        const BatchSources batch(sources);
+        // Neither option selected (edited settings): beside the source, the
+        // rule that can never fail for want of a folder.
+        const SaveChoice choice{Option1->isChecked(), Text1->text()};
+        const int keep = Slider1->value();
+
+        for (int i = 1; i <= n; ++i) {
+            // An entry removed while the run yielded is skipped: nothing is
+            // written for a file that was not read.
+            QString F;
+            if (!trap.step(114, [&] {
+                    if (i > ListView1->topLevelItemCount())
+                        throw std::out_of_range("Invalid list entry");
+                    F = ListView1->topLevelItem(i - 1)->text(0);
+                })) {
+                continue;
+            }
+            trap.step(116, [&] {
+                ProgressBar1->setValue(
+                    static_cast<int>(std::lround(100.0 * i / ListView1->topLevelItemCount())));
+            });
+            trap.step(118, [&] {
+                ProgressBar1->setFormat(QStringLiteral("Processing: ") + FileNameOf(F));
+            });
+            trap.step(120, [&] { QCoreApplication::processEvents(); });
+            trap.step(122, [&] {
+                if (!busy) busy.emplace(*this);
+            });
+            const OneFileResult done =
+                SummarizeOneFile(F, keep, choice, batch, trap);  // 124 .. 154
+            if (done.Result) {
+                trap.step(156, [&] {
+                    const std::u16string& text = done.Result->ResultText;
+                    RichTextBox2->setPlainText(
+                        QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+                });
+            }
+        }
+        trap.step(162, [&] { busy.reset(); });
+        trap.step(164, [&] { ProgressBar1->setValue(0); });
+        trap.step(166, [&] { ProgressBar1->setFormat(QString::fromLatin1(RestingProgress)); });
+        trap.step(168, [&] { ShowMessage(QStringLiteral("Done.")); });
+    }
+    busy.reset();
+    RunInProgress = false;  // 174
+}
+
+}  // namespace lintavo

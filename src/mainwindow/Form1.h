@@ -1,0 +1,115 @@
+#pragma once
+
+#include "engine/ErrorReporter.h"
+#include "mainwindow/Dialogs.h"
+#include "shell/Settings.h"
+
+#include <QCursor>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTreeWidget;
+
+namespace lintavo {
+
+// The main window: the file list, the share to keep, where results go, and the
+// batch run. Handlers keep the names of the controls and events they serve.
+class Form1 : public QWidget {
+    Q_OBJECT
+
+  public:
+    // programFolder holds the optional files beside the program (the pointer
+    // "HAND-M.CUR", the skin "x/o.cjs").
+    Form1(Dialogs& dialogs, QString programFolder, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The load handler: start-up, then the settings restore. The program calls
+    // it once before it shows the window.
+    void Form_Load();
+
+    // Appends one entry to the file list; checks nothing.
+    void AddToFileList(const QString& path);
+
+    // True while a long operation holds the busy pointer.
+    bool IsBusy() const { return busyDepth_ > 0; }
+    const QString& applicationTitle() const { return applicationTitle_; }
+
+    void Slider1_Change();
+    void Slider1_Click();
+    void Option1_Click();
+    void Option2_Click();
+    void Text1_Change();
+    void PushButton3_Click();
+    void PushButton9_Click();
+
+  private:
+    class WindowReporter : public ErrorReporter {
+      public:
+        explicit WindowReporter(Dialogs& dialogs) : dialogs_(dialogs) {}
+        void ReportError(std::string_view origin, std::string_view description, int line) override;
+
+      private:
+        Dialogs& dialogs_;
+    };
+
+    // The hourglass over the whole window for as long as it lives.
+    class BusyState {
+      public:
+        explicit BusyState(Form1& window);
+        ~BusyState();
+        BusyState(const BusyState&) = delete;
+        BusyState& operator=(const BusyState&) = delete;
+
+      private:
+        Form1& window_;
+    };
+
+    void BuildControls();
+    void ConnectHandlers();
+    void ApplySkin();
+    void LoadHandPointer();
+    void OptionClicked();
+    void ShowMessage(const QString& text);
+    static QString DesktopFolder();
+
+    Dialogs& dialogs_;
+    WindowReporter reporter_;
+    SettingsStore settings_;
+    QString programFolder_;
+    QString applicationTitle_;
+    bool RunInProgress = false;
+    int busyDepth_ = 0;
+    std::optional<QCursor> handPointer_;
+
+    QTreeWidget* ListView1 = nullptr;
+    QSlider* Slider1 = nullptr;
+    QRadioButton* Option1 = nullptr;
+    QRadioButton* Option2 = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QPlainTextEdit* RichTextBox1 = nullptr;
+    QPlainTextEdit* RichTextBox2 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QPushButton* PushButton1 = nullptr;
+    QPushButton* PushButton3 = nullptr;
+    QPushButton* PushButton4 = nullptr;
+    QPushButton* PushButton6 = nullptr;
+    QPushButton* PushButton7 = nullptr;
+    QPushButton* PushButton9 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QWidget* Frame5 = nullptr;  // the folder box and its browse button, without a border
+};
+
+}  // namespace lintavo

@@ -1,0 +1,353 @@
+#include "mainwindow/Form1.h"
+
+#include "FakeDialogs.h"
+#include "QtPrinters.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace lintavo {
+namespace {
+
+using testing::FakeDialogs;
+
+constexpr char RunOrigin[] = "in Quorvane2021/08/31.Form1.PushButton3_Click ";
+constexpr char Text[] = "Apple apple berry.\r\n\r\nCherry.\r\n\r\nApple  berry\r\nberry.";
+constexpr char ResultAt70[] =
+    "Started with 7 words\r\nCondensed to 3 words\r\n\r\nApple berry berry.";
+
+QByteArray Utf16(const QByteArray& latin) {
+    const QString text = QString::fromLatin1(latin);
+    return QByteArray("\xFF\xFE") +
+           QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+class Form1Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        qputenv("HOME", home_.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", home_.filePath(".config").toLocal8Bit());
+        QDir().mkpath(Desktop());
+        QDir().mkpath(ProgramFolder());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home_.filePath("settings"));
+    }
+
+    void TearDown() override { window_.reset(); }
+
+    QString Desktop() const { return home_.filePath("Desktop"); }
+    QString ProgramFolder() const { return home_.filePath("program"); }
+    QString Path(const QString& name) const { return home_.filePath(name); }
+
+    Form1& Open() {
+        window_ = std::make_unique<Form1>(dialogs_, ProgramFolder());
+        window_->Form_Load();
+        return *window_;
+    }
+
+    template <typename Control>
+    Control* Find(const char* name) const {
+        auto* control = window_->findChild<Control*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    static QVariant Stored(const QString& key) {
+        return QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarnwick")
+            .value("Lintavo/" + key);
+    }
+    static void Store(const QString& key, const QString& value) {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarnwick")
+            .setValue("Lintavo/" + key, value);
+    }
+
+    QString Write(const QString& name, const QByteArray& bytes) const {
+        const QString path = Path(name);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    static QByteArray Read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QStringList Messages() const {
+        QStringList texts;
+        for (const auto& message : dialogs_.messages) texts << message.text;
+        return texts;
+    }
+
+    QTemporaryDir home_;
+    FakeDialogs dialogs_;
+    std::unique_ptr<Form1> window_;
+};
+
+TEST_F(Form1Test, StartsWithTheDefaultsOnAnEmptyStore) {
+    Open();
+    EXPECT_EQ(window_->windowTitle(), "Lintavo");
+    EXPECT_EQ(window_->applicationTitle(), "Lintavo");
+    EXPECT_EQ(Find<QSlider>("Slider1")->value(), 75);
+    EXPECT_EQ(Find<QGroupBox>("Frame1")->title(), "Maximum Percentage Of Text To Keep: 75%");
+    EXPECT_EQ(Find<QLineEdit>("Text1")->text(), Desktop() + "/");
+    EXPECT_TRUE(Find<QRadioButton>("Option1")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>("Option2")->isChecked());
+    EXPECT_TRUE(Find<QWidget>("Frame5")->isEnabled());
+    EXPECT_EQ(Find<QTreeWidget>("ListView1")->headerItem()->text(0), "Text File(s)");
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->format(), "Progress Bar");
+    EXPECT_EQ(Find<QPushButton>("PushButton3")->text(), "Start Summarizing");
+    EXPECT_EQ(Stored("Option1"), "True");
+    EXPECT_EQ(Stored("Option2"), "False");
+    EXPECT_EQ(Stored("Text1"), Desktop() + "/");
+    EXPECT_TRUE(dialogs_.errorReports.isEmpty());
+    EXPECT_TRUE(dialogs_.messages.empty());
+}
+
+TEST_F(Form1Test, RestoresWhatTheUserChose) {
+    QDir().mkpath(Path("results"));
+    Open();
+    Find<QSlider>("Slider1")->setValue(40);
+    EXPECT_EQ(Find<QGroupBox>("Frame1")->title(), "Maximum Percentage Of Text To Keep: 40%");
+    Find<QLineEdit>("Text1")->setText(Path("results") + "/");
+    Find<QRadioButton>("Option2")->click();
+    EXPECT_FALSE(Find<QWidget>("Frame5")->isEnabled());
+    EXPECT_EQ(Stored("Slider1"), "40");
+    EXPECT_EQ(Stored("Option1"), "False");
+    EXPECT_EQ(Stored("Option2"), "True");
+
+    Open();
+    EXPECT_EQ(Find<QSlider>("Slider1")->value(), 40);
+    EXPECT_EQ(Find<QGroupBox>("Frame1")->title(), "Maximum Percentage Of Text To Keep: 40%");
+    EXPECT_EQ(Find<QLineEdit>("Text1")->text(), Path("results") + "/");
+    EXPECT_TRUE(Find<QRadioButton>("Option2")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>("Option1")->isChecked());
+    EXPECT_FALSE(Find<QWidget>("Frame5")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>("PushButton9")->isEnabled());
+
+    // A folder that has gone gives way to the desktop at the next start.
+    Store("Text1", Path("gone") + "/");
+    Open();
+    EXPECT_EQ(Find<QLineEdit>("Text1")->text(), Desktop() + "/");
+}
+
+TEST_F(Form1Test, ReportsABadStoredValueAndGoesOnLoading) {
+    Store("Slider1", "plenty");
+    Store("Option2", "True");
+    Store("Option1", "False");
+    Open();
+    ASSERT_EQ(dialogs_.errorReports.size(), 1);
+    EXPECT_TRUE(dialogs_.errorReports[0].contains(
+        "\r\nin Quorvane2021/08/31.Form1.Form_Load at line 134\r\r"))
+        << dialogs_.errorReports[0].toStdString();
+    EXPECT_EQ(Find<QSlider>("Slider1")->value(), 75);
+    EXPECT_EQ(Find<QGroupBox>("Frame1")->title(), "Maximum Percentage Of Text To Keep: 75%");
+    EXPECT_TRUE(Find<QRadioButton>("Option2")->isChecked());
+    EXPECT_FALSE(Find<QWidget>("Frame5")->isEnabled());
+}
+
+TEST_F(Form1Test, BrowsesForTheOutputFolder) {
+    Open();
+    auto* box = Find<QLineEdit>("Text1");
+    const QString before = box->text();
+    dialogs_.folderAnswers = {"", Path("chosen"), "/"};
+
+    Find<QPushButton>("PushButton9")->click();  // cancelled
+    EXPECT_EQ(box->text(), before);
+    EXPECT_FALSE(Stored("LastFolderDot").isValid());
+
+    Find<QPushButton>("PushButton9")->click();
+    EXPECT_EQ(box->text(), Path("chosen") + "/");
+    EXPECT_EQ(Stored("LastFolderDot"), Path("chosen"));
+    EXPECT_EQ(Stored("Text1"), Path("chosen") + "/");
+
+    Find<QPushButton>("PushButton9")->click();  // the root keeps its one separator
+    EXPECT_EQ(box->text(), "/");
+    EXPECT_EQ(dialogs_.folderRequests,
+              QStringList({"Please select folder: | ", "Please select folder: | ",
+                           "Please select folder: | " + Path("chosen")}));
+    EXPECT_TRUE(dialogs_.errorReports.isEmpty());
+}
+
+TEST_F(Form1Test, RunsTheBatchOverFilesOfEveryEncoding) {
+    Open();
+    Find<QRadioButton>("Option2")->click();
+    Find<QSlider>("Slider1")->setValue(70);
+    const QString wide = Write("in/wide.txt", Utf16(Text));
+    const QString marked = Write("in/marked.txt", QByteArray("\xEF\xBB\xBF") + Text);
+    const QString latin = Write("in/latin.txt", QByteArray(Text).chopped(1) + "\xE9.");
+    for (const QString& path : {wide, marked, latin}) window_->AddToFileList(path);
+
+    Find<QPushButton>("PushButton3")->click();
+
+    EXPECT_EQ(Read(Path("in/wide_Summarized.txt")), Utf16(ResultAt70));
+    EXPECT_EQ(Read(Path("in/marked_Summarized.txt")), QByteArray("\xEF\xBB\xBF") + ResultAt70);
+    EXPECT_EQ(Read(Path("in/latin_Summarized.txt")), QByteArray(ResultAt70).chopped(1) + "\xE9.");
+    EXPECT_EQ(Read(wide), Utf16(Text));
+    EXPECT_EQ(
+        Find<QPlainTextEdit>("RichTextBox2")->toPlainText(),
+        QString::fromLatin1(QByteArray(ResultAt70).chopped(1) + "\xE9.").replace("\r\n", "\n"));
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->value(), 0);
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->format(), "Progress Bar");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(window_->IsBusy());
+    ASSERT_EQ(dialogs_.messages.size(), 1u);
+    EXPECT_EQ(dialogs_.messages[0].text, "Done.");
+    EXPECT_EQ(dialogs_.messages[0].caption, "Lintavo");
+    EXPECT_TRUE(dialogs_.errorReports.isEmpty());
+}
+
+TEST_F(Form1Test, WritesIntoTheChosenFolder) {
+    QDir().mkpath(Path("out"));
+    Open();
+    Find<QLineEdit>("Text1")->setText(Path("out"));  // typed without a trailing separator
+    Find<QSlider>("Slider1")->setValue(70);
+    window_->AddToFileList(Write("in/a.txt", Text));
+    Find<QPushButton>("PushButton3")->click();
+    EXPECT_EQ(Read(Path("out/a.txt")), ResultAt70);
+    EXPECT_EQ(Messages(), QStringList{"Done."});
+}
+
+TEST_F(Form1Test, SaysWhyARunCannotStart) {
+    Open();
+    Find<QPushButton>("PushButton3")->click();
+    Find<QLineEdit>("Text1")->setText(Path("missing"));
+    window_->AddToFileList(Write("a.txt", Text));
+    Find<QPushButton>("PushButton3")->click();
+    Find<QLineEdit>("Text1")->setText(Write("not-a-folder", "x"));
+    Find<QPushButton>("PushButton3")->click();
+    EXPECT_EQ(Messages(), QStringList({"No files added.",
+                                       "Folder does not exist. Please select another folder.",
+                                       "Folder does not exist. Please select another folder."}));
+    for (const auto& message : dialogs_.messages) EXPECT_EQ(message.caption, "Lintavo");
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->format(), "Progress Bar");
+    EXPECT_FALSE(QFile::exists(Path("a_Summarized.txt")));
+    // The second option does not look at the folder box.
+    Find<QRadioButton>("Option2")->click();
+    Find<QPushButton>("PushButton3")->click();
+    EXPECT_EQ(Messages().last(), "Done.");
+    EXPECT_TRUE(QFile::exists(Path("a_Summarized.txt")));
+}
+
+TEST_F(Form1Test, ReportsFailedFilesAndFinishesTheRun) {
+    QDir().mkpath(Path("out/b.txt"));  // a folder where b's result should go
+    Open();
+    Find<QLineEdit>("Text1")->setText(Path("out") + "/");
+    window_->AddToFileList(Path("missing.txt"));
+    window_->AddToFileList(Write("b.txt", Text));
+    window_->AddToFileList(Write("c.txt", Text));
+    Find<QPushButton>("PushButton3")->click();
+
+    ASSERT_EQ(dialogs_.errorReports.size(), 2);
+    EXPECT_TRUE(dialogs_.errorReports[0].startsWith(Path("missing.txt") + ": "));
+    EXPECT_TRUE(dialogs_.errorReports[0].contains(QString("\r\n") + RunOrigin + "at line 140\r\r"));
+    EXPECT_TRUE(dialogs_.errorReports[0].endsWith(
+        "Please email screenshot of this message to support@lintavo.example"));
+    EXPECT_TRUE(dialogs_.errorReports[1].startsWith(Path("out/b.txt") + ": "));
+    EXPECT_TRUE(dialogs_.errorReports[1].contains(QString("\r\n") + RunOrigin + "at line 154\r\r"));
+    EXPECT_FALSE(QFile::exists(Path("out/missing.txt")));
+    EXPECT_EQ(Read(Path("out/c.txt")).left(20), "Started with 7 words");
+    EXPECT_EQ(Messages(), QStringList{"Done."});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(Form1Test, IgnoresASecondClickDuringARun) {
+    Open();
+    Find<QRadioButton>("Option2")->click();
+    window_->AddToFileList(Write("a.txt", Text));
+    window_->AddToFileList(Write("b.txt", Text));
+    bool clickedDuringRun = false;
+    QString progressDuringRun;
+    int progressValueDuringRun = -1;
+    Qt::CursorShape pointerDuringRun = Qt::ArrowCursor;
+    // The batch lets the event loop in before it starts and before each file:
+    // the second time is while the first file is worked on.
+    QTimer::singleShot(0, window_.get(), [&] {
+        QTimer::singleShot(0, window_.get(), [&] {
+            clickedDuringRun = true;
+            progressDuringRun = Find<QProgressBar>("ProgressBar1")->format();
+            progressValueDuringRun = Find<QProgressBar>("ProgressBar1")->value();
+            if (QApplication::overrideCursor())
+                pointerDuringRun = QApplication::overrideCursor()->shape();
+            Find<QPushButton>("PushButton3")->click();
+        });
+    });
+    Find<QPushButton>("PushButton3")->click();
+    EXPECT_TRUE(clickedDuringRun);
+    EXPECT_EQ(progressDuringRun, "Processing: a.txt");
+    EXPECT_EQ(progressValueDuringRun, 50);  // the first of two files
+    EXPECT_EQ(pointerDuringRun, Qt::WaitCursor);
+    EXPECT_EQ(Messages(), QStringList{"Done."});
+    EXPECT_TRUE(dialogs_.errorReports.isEmpty());
+}
+
+// A cursor file of 2 × 2 pixels whose hot spot is (1, 0).
+QByteArray CursorFile() {
+    QByteArray bytes;
+    const auto u16 = [&](int v) { bytes.append(char(v & 0xFF)).append(char(v >> 8 & 0xFF)); };
+    const auto u32 = [&](int v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16 & 0xFFFF);
+    };
+    u16(0);
+    u16(2);
+    u16(1);  // a cursor file with one image
+    bytes.append(char(2)).append(char(2)).append(char(0)).append(char(0));
+    u16(1);
+    u16(0);  // hot spot
+    u32(40 + 16 + 8);
+    u32(22);  // image size and offset
+    u32(40);
+    u32(2);
+    u32(4);
+    u16(1);
+    u16(32);
+    u32(0);
+    u32(16);
+    u32(0);
+    u32(0);
+    u32(0);
+    u32(0);
+    for (int i = 0; i < 4; ++i) u32(int(0xFF2B6CB0));  // 32-bit pixels
+    for (int i = 0; i < 2; ++i) u32(0);                // mask rows
+    return bytes;
+}
+
+TEST_F(Form1Test, UsesTheFilesBesideTheProgram) {
+    Open();
+    EXPECT_EQ(Find<QPushButton>("PushButton3")->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(window_->styleSheet().isEmpty());
+
+    Write("program/HAND-M.CUR", CursorFile());
+    Write("program/x/o.cjs", "QPushButton { font-weight: bold; }");
+    Open();
+    for (const char* name : {"PushButton1", "PushButton3", "PushButton4", "PushButton6",
+                             "PushButton7", "PushButton9"}) {
+        const QCursor pointer = Find<QPushButton>(name)->cursor();
+        EXPECT_EQ(pointer.shape(), Qt::BitmapCursor) << name;
+        EXPECT_EQ(pointer.hotSpot(), QPoint(1, 0)) << name;
+    }
+    EXPECT_EQ(window_->styleSheet(), "QPushButton { font-weight: bold; }");
+    EXPECT_TRUE(dialogs_.errorReports.isEmpty());
+    EXPECT_TRUE(dialogs_.messages.empty());
+}
+
+}  // namespace
+}  // namespace lintavo
