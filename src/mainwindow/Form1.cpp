@@ -3,15 +3,22 @@
 #include "batch/OneFileJob.h"
 #include "batch/Paths.h"
 #include "shell/ErrorReport.h"
+#include "shell/Samples.h"
+#include "textfile/TextFile.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -23,6 +30,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -34,6 +42,10 @@ namespace {
 
 constexpr char LoadOrigin[] = "in Quorvane2021/08/31.Form1.Form_Load ";
 constexpr char BrowseOrigin[] = "in Quorvane2021/08/31.Form1.PushButton9_Click ";
+constexpr char AddFilesOrigin[] = "in Quorvane2021/08/31.Form1.PushButton1_Click ";
+constexpr char AddFolderOrigin[] = "in Quorvane2021/08/31.Form1.PushButton4_Click ";
+constexpr char ClearOrigin[] = "in Quorvane2021/08/31.Form1.PushButton6_Click ";
+constexpr char SamplesOrigin[] = "in Quorvane2021/08/31.Form1.PushButton7_Click ";
 constexpr char SliderCaption[] = "Maximum Percentage Of Text To Keep";
 constexpr char RestingProgress[] = "Progress Bar";
 
@@ -119,6 +131,13 @@ void Form1::BuildControls() {
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setColumnCount(0);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setDragEnabled(false);
+    ListView1->setAcceptDrops(true);
+    ListView1->viewport()->setAcceptDrops(true);
+    ListView1->setToolTip(QStringLiteral(
+        "Drag and drop files here. Double-click item to remove it. Move | line to right and out of "
+        "window to reveal full names."));
 
     const auto button = [this](QPushButton*& control, const char* name, const QString& caption) {
         control = new QPushButton(caption);
@@ -244,7 +263,14 @@ void Form1::ConnectHandlers() {
         if (on) Option2_Click();
     });
     connect(Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
+    connect(PushButton1, &QPushButton::clicked, this, &Form1::PushButton1_Click);
     connect(PushButton3, &QPushButton::clicked, this, &Form1::PushButton3_Click);
+    connect(PushButton4, &QPushButton::clicked, this, &Form1::PushButton4_Click);
+    connect(PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
+    connect(PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
+    connect(ListView1, &QTreeWidget::itemPressed, this, &Form1::ListView1_ItemClick);
+    ListView1->installEventFilter(this);
+    ListView1->viewport()->installEventFilter(this);
     connect(PushButton9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
 }
 
@@ -254,6 +280,10 @@ void Form1::Form_Load() {
     if (trap.test(102,
                   [&] { return FileExists(programFolder_ + QStringLiteral("/HAND-M.CUR")); })) {
         trap.step(104, [&] { LoadHandPointer(); });
+    }
+    if (trap.test(
+            108, [&] { return settings_.Read(QStringLiteral("Snapshot"), QString()).isEmpty(); })) {
+        trap.step(108, [&] { RecordSampleFiles(); });
     }
     trap.step(128, [&] {
         setWindowTitle(QStringLiteral("Lintavo"));
@@ -317,6 +347,230 @@ QString Form1::DesktopFolder() {
 void Form1::AddToFileList(const QString& path) {
     auto* entry = new QTreeWidgetItem(ListView1);
     entry->setText(0, path);
+}
+
+QStringList Form1::FileListEntries() const {
+    QStringList entries;
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        entries << ListView1->topLevelItem(i)->text(0);
+    return entries;
+}
+
+void Form1::YieldToEventLoop() {
+    QCoreApplication::processEvents();
+}
+
+QString Form1::SamplesFolder() const {
+    return programFolder_ + QStringLiteral("/Samples");
+}
+
+void Form1::RecordSampleFiles() {
+    QStringList paths;
+    for (const QString& name : ListFiles(SamplesFolder(), QStringLiteral("*.*"))) {
+        paths << SamplesFolder() + PathSeparator + name;
+    }
+    settings_.Write(QStringLiteral("Snapshot"),
+                    ScrambledRecord(paths, [] { QCoreApplication::processEvents(); }));
+}
+
+void Form1::LoadSampleFiles() {
+    const QString stored = settings_.Read(QStringLiteral("Snapshot"), BooleanText(false));
+    for (const QString& path :
+         UnscrambledRecord(stored, [] { QCoreApplication::processEvents(); })) {
+        if (FileExists(path) && !IsInFileList(FileListEntries(), path)) AddToFileList(path);
+    }
+    if (dialogs_.AskYesNo(
+            QStringLiteral(
+                "Would you like this software to open the folder where these sample "
+                "files are stored (so that you can view them before working with them)?"),
+            applicationTitle_)) {
+        dialogs_.OpenFolder(SamplesFolder() + PathSeparator);
+    }
+}
+
+void Form1::PushButton1_Click() {
+    Trap trap(reporter_, AddFilesOrigin);
+    QStringList chosen;
+    trap.step(108, [&] {
+        chosen = dialogs_.OpenFiles(
+            QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"),
+            {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
+    });
+    if (chosen.isEmpty()) return;  // 110: cancelled
+    if (chosen.size() == 1) {      // 114
+        trap.step(118, [&] { AddToFileList(chosen.front()); });
+        return;
+    }
+    for (const QString& path : chosen) {  // 122 .. 134
+        trap.step(132, [&] { AddToFileList(CollapseBackslashes(path)); });
+    }
+}
+
+void Form1::PushButton4_Click() {
+    Trap trap(reporter_, AddFolderOrigin);
+    QString answer;
+    trap.step(100, [&] {
+        answer = dialogs_.InputBox(
+            QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt "
+                           "files, doc for all doc files, etc.)"),
+            applicationTitle_, settings_.Read(QStringLiteral("Extension"), QStringLiteral("txt")));
+        if (!answer.isEmpty()) settings_.Write(QStringLiteral("Extension"), answer);
+    });
+    if (answer.isEmpty()) return;  // 102
+    trap.step(104, [&] { settings_.Write(QStringLiteral("Extension"), answer); });
+    QString folder;
+    trap.step(106, [&] {
+        folder = BrowseForFolder(dialogs_, QStringLiteral("Please select folder:"),
+                                 settings_.Read(QStringLiteral("LastFolder"), QString()));
+    });
+    if (folder.isEmpty()) return;  // 108
+    trap.step(112, [&] { settings_.Write(QStringLiteral("LastFolder"), folder); });
+    std::optional<BusyState> busy;
+    trap.step(114, [&] { busy.emplace(*this); });
+    AddFolderTree(folder, QStringLiteral("*.") + answer, *this, &trap);  // 116 .. 134
+    trap.step(136, [&] { busy.reset(); });
+}
+
+void Form1::PushButton6_Click() {
+    Trap trap(reporter_, ClearOrigin);
+    trap.step(100, [&] {
+        if (IsBusy()) return;
+        ListView1->clear();
+        DraggedItem = nullptr;
+    });
+}
+
+void Form1::PushButton7_Click() {
+    Trap(reporter_, SamplesOrigin).step(100, [&] { LoadSampleFiles(); });
+}
+
+bool Form1::ListView1_OLEDragOver(const QMimeData* data) const {
+    if (data == nullptr || !data->hasUrls()) return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
+}
+
+void Form1::ListView1_OLEDragDrop(const QMimeData* data) {
+    if (!ListView1_OLEDragOver(data)) return;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QString path = url.toLocalFile();
+        if (IsFolder(path)) {
+            AddFolderTree(path, QStringLiteral("*.*"), *this);
+        } else {
+            AddToFileList(path);
+        }
+    }
+}
+
+void Form1::RemoveSelectedEntry() {
+    if (IsBusy() || ListView1->topLevelItemCount() == 0) return;
+    QTreeWidgetItem* selected = ListView1->currentItem();
+    if (selected == nullptr) return;
+    if (selected == DraggedItem) DraggedItem = nullptr;
+    delete selected;
+}
+
+void Form1::ListView1_DblClick() {
+    RemoveSelectedEntry();
+}
+
+void Form1::ListView1_KeyDown(int key) {
+    if (key == Qt::Key_Delete) RemoveSelectedEntry();
+}
+
+void Form1::ListView1_ItemClick(QTreeWidgetItem* entry) {
+    if (entry == nullptr) return;
+    const QString dragIcon = programFolder_ + QStringLiteral("/drag.ico");
+    const QPixmap dragImage = FileExists(dragIcon) ? QPixmap(dragIcon) : QPixmap();
+    ListView1->setCursor(dragImage.isNull() ? QCursor(Qt::ClosedHandCursor) : QCursor(dragImage));
+    DraggedItem = entry;
+    ShowPreview(entry->text(0));
+}
+
+void Form1::ShowPreview(const QString& path) {
+    RichTextBox1->clear();
+    try {
+        const std::u16string text = ReadTextFile(path).joined();
+        RichTextBox1->setPlainText(
+            QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    } catch (const FileError& error) {
+        RichTextBox1->setPlainText(QStringLiteral("This file cannot be shown: ") + error.reason());
+    } catch (const std::exception& error) {
+        RichTextBox1->setPlainText(QStringLiteral("This file cannot be shown: ") +
+                                   QString::fromUtf8(error.what()));
+    }
+}
+
+void Form1::ListView1_MouseDown() {
+    ListMouseDown = true;
+}
+
+void Form1::ListView1_MouseUp() {
+    ListMouseDown = false;
+    ListView1->setCursor(Qt::ArrowCursor);
+}
+
+void Form1::ListView1_MouseMove(const QPoint& position) {
+    if (!ListMouseDown) return;
+    QTreeWidgetItem* target = ListView1->itemAt(position);
+    if (target == nullptr || DraggedItem == nullptr || target->text(0) == DraggedItem->text(0))
+        return;
+    // A swap of two places, not a shift of the entries between them.
+    const QString dragged = DraggedItem->text(0);
+    DraggedItem->setText(0, target->text(0));
+    target->setText(0, dragged);
+    ListView1->setCurrentItem(target);
+    DraggedItem = target;
+    // Near the top or bottom edge of the list, show the entry beyond the target.
+    const int index = ListView1->indexOfTopLevelItem(target);
+    const int band = std::max(ListView1->visualItemRect(target).height(), 8);
+    if (position.y() < band && index > 0) {
+        ListView1->scrollToItem(ListView1->topLevelItem(index - 1));
+    } else if (position.y() >= ListView1->viewport()->height() - band &&
+               index + 1 < ListView1->topLevelItemCount()) {
+        ListView1->scrollToItem(ListView1->topLevelItem(index + 1));
+    }
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListView1 && event->type() == QEvent::KeyPress) {
+        ListView1_KeyDown(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+    if (watched != ListView1->viewport()) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (ListView1_OLEDragOver(drag->mimeData())) {
+                drag->acceptProposedAction();
+            } else {
+                drag->ignore();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            ListView1_OLEDragDrop(drop->mimeData());
+            drop->acceptProposedAction();
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+            ListView1_MouseDown();
+            return false;
+        case QEvent::MouseButtonRelease:
+            ListView1_MouseUp();
+            return false;
+        case QEvent::MouseMove:
+            ListView1_MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+            return ListMouseDown;  // no rubber-band selection while dragging an entry
+        case QEvent::MouseButtonDblClick:
+            ListView1_DblClick();
+            return true;
+        default:
+            return QWidget::eventFilter(watched, event);
+    }
 }
 
 void Form1::ShowMessage(const QString& text) {

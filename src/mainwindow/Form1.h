@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collect/AddFolder.h"
 #include "engine/ErrorReporter.h"
 #include "mainwindow/Dialogs.h"
 #include "shell/Settings.h"
@@ -11,6 +12,8 @@
 #include <optional>
 
 class QGroupBox;
+class QMimeData;
+class QTreeWidgetItem;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -24,7 +27,7 @@ namespace lintavo {
 
 // The main window: the file list, the share to keep, where results go, and the
 // batch run. Handlers keep the names of the controls and events they serve.
-class Form1 : public QWidget {
+class Form1 : public QWidget, private FolderWalkHost {
     Q_OBJECT
 
   public:
@@ -38,7 +41,8 @@ class Form1 : public QWidget {
     void Form_Load();
 
     // Appends one entry to the file list; checks nothing.
-    void AddToFileList(const QString& path);
+    void AddToFileList(const QString& path) override;
+    QStringList FileListEntries() const;
 
     // True while a long operation holds the busy pointer.
     bool IsBusy() const { return busyDepth_ > 0; }
@@ -49,8 +53,24 @@ class Form1 : public QWidget {
     void Option1_Click();
     void Option2_Click();
     void Text1_Change();
+    void PushButton1_Click();
     void PushButton3_Click();
+    void PushButton4_Click();
+    void PushButton6_Click();
+    void PushButton7_Click();
     void PushButton9_Click();
+
+    bool ListView1_OLEDragOver(const QMimeData* data) const;
+    void ListView1_OLEDragDrop(const QMimeData* data);
+    void ListView1_DblClick();
+    void ListView1_KeyDown(int key);
+    void ListView1_ItemClick(QTreeWidgetItem* entry);
+    void ListView1_MouseDown();
+    void ListView1_MouseUp();
+    void ListView1_MouseMove(const QPoint& position);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     class WindowReporter : public ErrorReporter {
@@ -74,7 +94,15 @@ class Form1 : public QWidget {
         Form1& window_;
     };
 
+    void YieldToEventLoop() override;
+    ErrorReporter& Reporter() override { return reporter_; }
+
     void BuildControls();
+    void RecordSampleFiles();
+    void LoadSampleFiles();
+    void RemoveSelectedEntry();
+    void ShowPreview(const QString& path);
+    QString SamplesFolder() const;
     void ConnectHandlers();
     void ApplySkin();
     void LoadHandPointer();
@@ -90,6 +118,8 @@ class Form1 : public QWidget {
     bool RunInProgress = false;
     int busyDepth_ = 0;
     std::optional<QCursor> handPointer_;
+    bool ListMouseDown = false;
+    QTreeWidgetItem* DraggedItem = nullptr;  // forgotten when its entry leaves the list
 
     QTreeWidget* ListView1 = nullptr;
     QSlider* Slider1 = nullptr;
