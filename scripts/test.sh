@@ -14,3 +14,10 @@ for preset in default asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j "$jobs"
 done
+
+# As root (CI), also check the program as a user gets it: the Debian package
+# installed, the window started under a virtual display.
+if [ "$(id -u)" -eq 0 ]; then
+  echo "== installed program"
+  scripts/check-install.sh
+fi

@@ -1,0 +1,55 @@
+# Install layout: the desktop program lives in its own folder with the files it
+# expects beside it (Samples/ and, where present, the pointer, drag icon and
+# skin); bin/ links to it. The command-line companion, the menu entry, the
+# icon and the manual page go where a Linux desktop looks for them.
+include(GNUInstallDirs)
+
+set(LINTAVO_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/lintavo")
+if(CMAKE_INSTALL_LIBDIR MATCHES "/")  # Debian's multiarch lib/x86_64-linux-gnu
+  set(LINTAVO_PROGRAM_DIR "lib/lintavo")
+endif()
+
+install(TARGETS lintavo RUNTIME DESTINATION "${LINTAVO_PROGRAM_DIR}")
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/Samples" DESTINATION "${LINTAVO_PROGRAM_DIR}")
+foreach(extra HAND-M.CUR drag.ico)
+  if(EXISTS "${PROJECT_SOURCE_DIR}/data/program/${extra}")
+    install(FILES "${PROJECT_SOURCE_DIR}/data/program/${extra}" DESTINATION "${LINTAVO_PROGRAM_DIR}")
+  endif()
+endforeach()
+if(EXISTS "${PROJECT_SOURCE_DIR}/data/program/x/o.cjs")
+  install(FILES "${PROJECT_SOURCE_DIR}/data/program/x/o.cjs" DESTINATION "${LINTAVO_PROGRAM_DIR}/x")
+endif()
+
+# bin/lintavo -> ../lib/lintavo/lintavo, relative so that the tree can move.
+file(RELATIVE_PATH program_from_bin "/${CMAKE_INSTALL_BINDIR}" "/${LINTAVO_PROGRAM_DIR}/lintavo")
+install(CODE "
+  file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+  file(CREATE_LINK \"${program_from_bin}\"
+       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/lintavo\" SYMBOLIC)
+  message(STATUS \"Installing: \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/lintavo -> ${program_from_bin}\")
+")
+
+install(TARGETS lintavo-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(FILES "${PROJECT_SOURCE_DIR}/data/lintavo.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES "${PROJECT_SOURCE_DIR}/data/lintavo.svg"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+# Manual pages are installed compressed, as Debian keeps them.
+add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/lintavo-cli.1.gz"
+  COMMAND gzip -9nc "${PROJECT_SOURCE_DIR}/data/lintavo-cli.1" > "${PROJECT_BINARY_DIR}/lintavo-cli.1.gz"
+  DEPENDS "${PROJECT_SOURCE_DIR}/data/lintavo-cli.1")
+add_custom_target(lintavo_manual ALL DEPENDS "${PROJECT_BINARY_DIR}/lintavo-cli.1.gz")
+install(FILES "${PROJECT_BINARY_DIR}/lintavo-cli.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+# A Debian package of the same tree: cpack -G DEB in the build folder.
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "lintavo")
+set(CPACK_PACKAGE_VENDOR "Tarnwick")
+set(CPACK_PACKAGE_CONTACT "Lintavo developers <support@lintavo.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Batch text condenser, desktop program and command line")
+set(CPACK_PACKAGE_DESCRIPTION "Lintavo keeps the most telling whole sentences of each text file, up to a chosen share of its words, and writes a result file per source. It comes as a desktop program and as lintavo-cli for scripts.")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "text")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
