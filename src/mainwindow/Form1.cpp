@@ -628,7 +628,7 @@ void Form1::PushButton3_Click() {
 
     if (!trap.test(104, [&] { return ListView1->topLevelItemCount() > 0; })) {
         trap.step(172, [&] { ShowMessage(QStringLiteral("No files added.")); });
-    } else if (!trap.test(106, [&] { return IsFolder(Text1->text()) || Option2->isChecked(); })) {
+    } else if (!trap.test(106, [&] { return IsFolder(Text1->text()) || !Option1->isChecked(); })) {
         trap.step(170, [&] {
             ShowMessage(QStringLiteral("Folder does not exist. Please select another folder."));
         });
@@ -639,8 +639,8 @@ void Form1::PushButton3_Click() {
         QStringList sources;
         for (int i = 0; i < n; ++i) sources << ListView1->topLevelItem(i)->text(0);
         const BatchSources batch(sources);
-        // Neither option selected (edited settings): beside the source, the
-        // rule that can never fail for want of a folder.
+        // Neither option selected (edited settings) counts as the second:
+        // beside the source, the rule that needs no folder.
         const SaveChoice choice{Option1->isChecked(), Text1->text()};
         const int keep = Slider1->value();
 

@@ -246,6 +246,22 @@ TEST_F(Form1Test, SaysWhyARunCannotStart) {
     EXPECT_TRUE(QFile::exists(Path("a_Summarized.txt")));
 }
 
+TEST_F(Form1Test, WritesBesideTheSourceWhenNeitherOptionIsStored) {
+    Store("Option1", "False");
+    Store("Option2", "False");
+    QDir(Desktop()).removeRecursively();  // no folder in the box at all
+    Open();
+    EXPECT_FALSE(QFileInfo(Find<QLineEdit>("Text1")->text()).isDir());
+    EXPECT_FALSE(Find<QRadioButton>("Option1")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>("Option2")->isChecked());
+    EXPECT_FALSE(Find<QWidget>("Frame5")->isEnabled());
+    Find<QSlider>("Slider1")->setValue(70);
+    window_->AddToFileList(Write("a.txt", Text));
+    Find<QPushButton>("PushButton3")->click();
+    EXPECT_EQ(Read(Path("a_Summarized.txt")), ResultAt70);
+    EXPECT_EQ(Messages(), QStringList{"Done."});
+}
+
 TEST_F(Form1Test, ReportsFailedFilesAndFinishesTheRun) {
     QDir().mkpath(Path("out/b.txt"));  // a folder where b's result should go
     Open();
