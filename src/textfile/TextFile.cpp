@@ -212,20 +212,24 @@ TextFileContent DecodeTextBytes(QByteArrayView bytes) {
     return content;
 }
 
-WholeText ReadWholeTextFile(const QString& path) {
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw FileError(path, file.errorString());
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) throw FileError(path, file.errorString());
-    return DecodeWholeText(bytes);
+    return bytes;
+}
+
+}  // namespace
+
+WholeText ReadWholeTextFile(const QString& path) {
+    return DecodeWholeText(ReadBytes(path));
 }
 
 TextFileContent ReadTextFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw FileError(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw FileError(path, file.errorString());
-    return DecodeTextBytes(bytes);
+    return DecodeTextBytes(ReadBytes(path));
 }
 
 QByteArray EncodeText(std::u16string_view text, TextEncoding encoding) {

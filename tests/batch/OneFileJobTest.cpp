@@ -2,6 +2,7 @@
 
 #include "QtPrinters.h"
 #include "RecordingReporter.h"
+#include "TempFolderTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,28 +17,7 @@ namespace {
 
 using testing::RecordingReporter;
 
-class OneFileJobTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-
-    QString Path(const QString& relative) const { return dir_.filePath(relative); }
-
-    QString Write(const QString& relative, const QByteArray& bytes) const {
-        const QString path = Path(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    static QByteArray Read(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    QTemporaryDir dir_;
-};
+class OneFileJobTest : public testing::TempFolderTest {};
 
 TEST_F(OneFileJobTest, PutsTheMarkerIntoTheFileNameOnly) {
     const std::pair<const char*, const char*> cases[] = {

@@ -1,4 +1,5 @@
 #include "QtPrinters.h"
+#include "TempFolderTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,28 +35,7 @@ constexpr char ResultAt85[] =
     "Started with 7 words\r\nCondensed to 6 words\r\n\r\nApple apple berry.  \r\n\r\nApple berry "
     "berry.";
 
-class CliTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
-
-    QString Write(const QString& name, const QByteArray& bytes) {
-        const QString path = dir_.filePath(name);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-
-    static QByteArray Read(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    QString Path(const QString& name) const { return dir_.filePath(name); }
-
-    QTemporaryDir dir_;
-};
+class CliTest : public lintavo::testing::TempFolderTest {};
 
 TEST_F(CliTest, PrintsOneResultAloneByteForByte) {
     Write("a.txt", Text);

@@ -1,7 +1,6 @@
 #include "mainwindow/Form1.h"
 
-#include "FakeDialogs.h"
-#include "QtPrinters.h"
+#include "WindowTest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,41 +24,11 @@
 namespace lintavo {
 namespace {
 
-using testing::FakeDialogs;
-
-class FileListTest : public ::testing::Test {
+class FileListTest : public testing::WindowTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        qputenv("HOME", home_.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", home_.filePath(".config").toLocal8Bit());
-        QDir().mkpath(home_.filePath("Desktop"));
-        QDir().mkpath(ProgramFolder());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home_.filePath("settings"));
-    }
-
-    QString ProgramFolder() const { return home_.filePath("program"); }
-    QString Path(const QString& name) const { return home_.filePath(name); }
-
-    Form1& Open() {
-        window_ = std::make_unique<Form1>(dialogs_, ProgramFolder());
-        window_->Form_Load();
-        window_->show();
-        return *window_;
-    }
-
     QTreeWidget* List() const { return window_->findChild<QTreeWidget*>("ListView1"); }
     QPushButton* Button(const char* name) const { return window_->findChild<QPushButton*>(name); }
     QStringList Entries() const { return window_->FileListEntries(); }
-
-    QString Write(const QString& name, const QByteArray& bytes = "text") const {
-        const QString path = Path(name);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
 
     void Drop(const QStringList& paths) {
         QMimeData data;
@@ -77,10 +46,6 @@ class FileListTest : public ::testing::Test {
     QPoint CenterOf(int row) const {
         return List()->visualItemRect(List()->topLevelItem(row)).center();
     }
-
-    QTemporaryDir home_;
-    FakeDialogs dialogs_;
-    std::unique_ptr<Form1> window_;
 };
 
 TEST_F(FileListTest, AddsTheFilesChosenInTheDialog) {

@@ -1,7 +1,6 @@
 #include "mainwindow/Form1.h"
 
-#include "FakeDialogs.h"
-#include "QtPrinters.h"
+#include "WindowTest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,8 +24,6 @@
 namespace lintavo {
 namespace {
 
-using testing::FakeDialogs;
-
 constexpr char RunOrigin[] = "in Quorvane2021/08/31.Form1.PushButton3_Click ";
 constexpr char Text[] = "Apple apple berry.\r\n\r\nCherry.\r\n\r\nApple  berry\r\nberry.";
 constexpr char ResultAt70[] =
@@ -38,68 +35,7 @@ QByteArray Utf16(const QByteArray& latin) {
            QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
-class Form1Test : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(home_.isValid());
-        qputenv("HOME", home_.path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", home_.filePath(".config").toLocal8Bit());
-        QDir().mkpath(Desktop());
-        QDir().mkpath(ProgramFolder());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home_.filePath("settings"));
-    }
-
-    void TearDown() override { window_.reset(); }
-
-    QString Desktop() const { return home_.filePath("Desktop"); }
-    QString ProgramFolder() const { return home_.filePath("program"); }
-    QString Path(const QString& name) const { return home_.filePath(name); }
-
-    Form1& Open() {
-        window_ = std::make_unique<Form1>(dialogs_, ProgramFolder());
-        window_->Form_Load();
-        return *window_;
-    }
-
-    template <typename Control>
-    Control* Find(const char* name) const {
-        auto* control = window_->findChild<Control*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
-    }
-
-    static QVariant Stored(const QString& key) {
-        return QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarnwick")
-            .value("Lintavo/" + key);
-    }
-    static void Store(const QString& key, const QString& value) {
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarnwick")
-            .setValue("Lintavo/" + key, value);
-    }
-
-    QString Write(const QString& name, const QByteArray& bytes) const {
-        const QString path = Path(name);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-    static QByteArray Read(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    QStringList Messages() const {
-        QStringList texts;
-        for (const auto& message : dialogs_.messages) texts << message.text;
-        return texts;
-    }
-
-    QTemporaryDir home_;
-    FakeDialogs dialogs_;
-    std::unique_ptr<Form1> window_;
-};
+class Form1Test : public testing::WindowTest {};
 
 TEST_F(Form1Test, StartsWithTheDefaultsOnAnEmptyStore) {
     Open();
