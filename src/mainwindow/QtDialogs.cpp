@@ -8,13 +8,24 @@
 
 namespace lintavo {
 
+namespace {
+
+// The program's texts break lines with CR LF or a lone CR; a label wants LF.
+QString Shown(const QString& text) {
+    return QString(text)
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(u'\r', u'\n');
+}
+
+}  // namespace
+
 void QtDialogs::ShowMessage(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner_);
+    QMessageBox box(QMessageBox::NoIcon, caption, Shown(text), QMessageBox::Ok, owner_);
     box.exec();
 }
 
 void QtDialogs::ShowErrorReport(const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Application Error"), text,
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Application Error"), Shown(text),
                     QMessageBox::Ok, owner_);
     box.exec();
 }
@@ -24,7 +35,7 @@ QString QtDialogs::ChooseFolder(const QString& title, const QString& startFolder
 }
 
 bool QtDialogs::AskYesNo(const QString& text, const QString& caption) {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(QMessageBox::Question, caption, Shown(text), QMessageBox::Yes | QMessageBox::No,
                     owner_);
     return box.exec() == QMessageBox::Yes;
 }
@@ -32,7 +43,7 @@ bool QtDialogs::AskYesNo(const QString& text, const QString& caption) {
 QString QtDialogs::InputBox(const QString& prompt, const QString& title, const QString& preset) {
     bool accepted = false;
     const QString answer =
-        QInputDialog::getText(owner_, title, prompt, QLineEdit::Normal, preset, &accepted);
+        QInputDialog::getText(owner_, title, Shown(prompt), QLineEdit::Normal, preset, &accepted);
     return accepted ? answer : QString();
 }
 
