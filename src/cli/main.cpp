@@ -51,11 +51,11 @@ class FileReporter : public ErrorReporter {
     explicit FileReporter(QString file) : file_(std::move(file)) {}
 
     void ReportError(std::string_view origin, std::string_view description, int line) override {
-        // A file error names its own path; anything else is put under the file's.
+        // A read error names the file already; anything else is put under its name.
         const QString text =
             QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size()));
         std::string message = std::string(Program) + ": ";
-        if (text.startsWith(QChar(u'/')) || text.startsWith(file_ + QStringLiteral(": "))) {
+        if (text.startsWith(file_ + QStringLiteral(": "))) {
             message += text.toStdString();
         } else {
             message += file_.toStdString() + ": " + text.toStdString() + " (" +
@@ -187,7 +187,6 @@ int Run(const Options& options) {
             changed.notify_all();
         }
     };
-    // Standard input can be read only once, by one worker; the rest is the same.
     const std::size_t threads = std::min<std::size_t>(std::max(1u, options.jobs), count);
     std::vector<std::jthread> workers;
     for (std::size_t i = 0; i < threads; ++i) workers.emplace_back(worker);
