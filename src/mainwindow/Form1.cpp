@@ -636,9 +636,7 @@ void Form1::PushButton3_Click() {
         trap.step(108, [&] { QCoreApplication::processEvents(); });
         trap.step(110, [&] { busy.emplace(*this); });
         const int n = ListView1->topLevelItemCount();  // 112
-        QStringList sources;
-        for (int i = 0; i < n; ++i) sources << ListView1->topLevelItem(i)->text(0);
-        const BatchSources batch(sources);
+        const BatchSources batch(FileListEntries());
         // Neither option selected (edited settings) counts as the second:
         // beside the source, the rule that needs no folder.
         const SaveChoice choice{Option1->isChecked(), Text1->text()};

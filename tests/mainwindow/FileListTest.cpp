@@ -171,8 +171,7 @@ TEST_F(FileListTest, AddsEveryFileOfAFolderTreeWithTheExtension) {
     ASSERT_EQ(dialogs_.inputRequests.size(), 1u);
     EXPECT_EQ(dialogs_.inputRequests[0].text,
               "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for "
-              "all doc files, "
-              "etc.) | txt");
+              "all doc files, etc.) | txt");
     EXPECT_EQ(dialogs_.inputRequests[0].caption, "Lintavo");
     QSettings store(QSettings::IniFormat, QSettings::UserScope, "Tarnwick");
     EXPECT_EQ(store.value("Lintavo/Extension"), "txt");
@@ -207,8 +206,7 @@ TEST_F(SamplesTest, LoadsTheRecordedSamplesOnce) {
     ASSERT_EQ(dialogs_.questions.size(), 2u);
     EXPECT_EQ(dialogs_.questions[0].text,
               "Would you like this software to open the folder where these sample files are stored "
-              "(so that you "
-              "can view them before working with them)?");
+              "(so that you can view them before working with them)?");
     EXPECT_EQ(dialogs_.questions[0].caption, "Lintavo");
     EXPECT_TRUE(dialogs_.openedFolders.isEmpty());
     dialogs_.answerYes = true;
