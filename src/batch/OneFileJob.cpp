@@ -68,55 +68,59 @@ QString OutputPathFor(const QString& source, const SaveChoice& choice,
 
 namespace {
 
-QString CountLines(int32_t sourceWords, int32_t summaryWords) {
-    return QStringLiteral("Started with %1 words\r\nCondensed to %2 words\r\n\r\n")
-        .arg(sourceWords)
-        .arg(summaryWords);
-}
-
-std::u16string_view ViewOf(const QString& text) {
-    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+std::u16string CountLines(int32_t sourceWords, int32_t summaryWords,
+                          std::u16string_view lineBreak) {
+    std::u16string lines = u"Started with ";
+    lines += QString::number(sourceWords).toStdU16String();
+    lines += u" words";
+    lines += lineBreak;
+    lines += u"Condensed to ";
+    lines += QString::number(summaryWords).toStdU16String();
+    lines += u" words";
+    lines += lineBreak;
+    lines += lineBreak;
+    return lines;
 }
 
 }  // namespace
 
-std::u16string ResultText(int32_t sourceWords, int32_t summaryWords, std::u16string_view summary) {
-    const QString counts = CountLines(sourceWords, summaryWords);
-    std::u16string text;
-    text.reserve(static_cast<std::size_t>(counts.size()) + summary.size());
-    text += ViewOf(counts);
+std::u16string ResultText(int32_t sourceWords, int32_t summaryWords, std::u16string_view summary,
+                          std::u16string_view lineBreak) {
+    std::u16string text = CountLines(sourceWords, summaryWords, lineBreak);
     text += summary;
     return text;
 }
 
-std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter) {
-    Summarizer summarizer(reporter);
+std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
+                            SentenceRules rules) {
+    Summarizer summarizer(reporter, rules);
     summarizer.Summarize(std::move(text), static_cast<double>(sliderValue) / 100);
     // The summary of a large text is large: the count lines go in front of it
     // instead of both being copied into a new string.
     std::u16string result = std::move(summarizer.Summary);
-    result.insert(0, ViewOf(CountLines(summarizer.TotalRealWordsInSource,
-                                       summarizer.TotalRealWordsInSummary)));
+    result.insert(0, CountLines(summarizer.TotalRealWordsInSource,
+                                summarizer.TotalRealWordsInSummary, summarizer.lineBreak()));
     return result;
 }
 
-std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap) {
+std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap,
+                                      SentenceRules rules) {
     WholeText file;
     if (!trap.step(140, [&] { file = ReadWholeTextFile(source); })) return std::nullopt;
     Condensed condensed;
     condensed.Encoding = file.Encoding;
     trap.step(150, [&] {
-        condensed.ResultText = CondenseText(std::move(file.Text), sliderValue, trap.reporter());
+        condensed.ResultText = CondenseText(std::move(file.Text), sliderValue, trap.reporter(), rules);
     });
     return condensed;
 }
 
 OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
-                               const BatchSources& sources, Trap& trap) {
+                               const BatchSources& sources, Trap& trap, SentenceRules rules) {
     OneFileResult result;
     trap.step(choice.ToFolder ? 126 : 130,
               [&] { result.OutputPath = OutputPathFor(source, choice, sources); });
-    result.Result = CondenseFile(source, sliderValue, trap);
+    result.Result = CondenseFile(source, sliderValue, trap, rules);
     if (!result.Result) return result;
     result.Written = trap.step(154, [&] {
         WriteTextFile(result.Result->ResultText, result.OutputPath, result.Result->Encoding);

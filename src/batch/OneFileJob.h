@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ErrorReporter.h"
+#include "engine/SentenceRules.h"
 #include "textfile/TextFile.h"
 
 #include <QString>
@@ -49,8 +50,10 @@ QString MarkedName(const QString& path);
 // itself or another source of the batch.
 QString OutputPathFor(const QString& source, const SaveChoice& choice, const BatchSources& sources);
 
-// "Started with N words", CR LF, "Condensed to M words", CR LF, CR LF, summary.
-std::u16string ResultText(int32_t sourceWords, int32_t summaryWords, std::u16string_view summary);
+// "Started with N words", line break, "Condensed to M words", two line breaks,
+// summary. The line break is the summary's own (Summarizer::lineBreak).
+std::u16string ResultText(int32_t sourceWords, int32_t summaryWords, std::u16string_view summary,
+                          std::u16string_view lineBreak);
 
 struct Condensed {
     std::u16string ResultText;
@@ -59,11 +62,13 @@ struct Condensed {
 
 // Condenses a whole text to slider value / 100 of its words and builds the
 // result text; the engine's errors go to the reporter.
-std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter);
+std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
+                            SentenceRules rules = SentenceRules::Natural);
 
 // Reads a source and condenses it. Nothing when the source could not be read
 // (reported at step 140).
-std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap);
+std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap,
+                                      SentenceRules rules = SentenceRules::Natural);
 
 struct OneFileResult {
     QString OutputPath;
@@ -75,6 +80,7 @@ struct OneFileResult {
 // step reported through the trap. A source that could not be read gets no
 // result file.
 OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
-                               const BatchSources& sources, Trap& trap);
+                               const BatchSources& sources, Trap& trap,
+                               SentenceRules rules = SentenceRules::Natural);
 
 }  // namespace lintavo

@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -33,6 +34,7 @@ struct Options {
     bool toStdout = false;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     bool quiet = false;
+    SentenceRules rules = SentenceRules::Natural;
     std::vector<std::string> files;
 };
 
@@ -89,7 +91,8 @@ FileOutcome Condense(const Options& options, const std::string& file, const Save
     if (IsStandardInput(file)) {
         trap.step(140, [&] {
             WholeText input = DecodeWholeText(ReadStandardInput());
-            Condensed condensed{CondenseText(std::move(input.Text), options.keep, reporter),
+            Condensed condensed{CondenseText(std::move(input.Text), options.keep, reporter,
+                                             options.rules),
                                 input.Encoding};
             outcome.result = std::move(condensed);
         });
@@ -98,7 +101,7 @@ FileOutcome Condense(const Options& options, const std::string& file, const Save
             trap.step(choice.ToFolder ? 126 : 130,
                       [&] { outcome.outputPath = OutputPathFor(path, choice, sources); });
         }
-        outcome.result = CondenseFile(path, options.keep, trap);
+        outcome.result = CondenseFile(path, options.keep, trap, options.rules);
     }
     outcome.reports = std::move(reporter.lines);
     outcome.failed = !outcome.result || !outcome.reports.empty();
@@ -237,6 +240,12 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1u, 1024u))
         ->type_name("N");
     app.add_flag("-q,--quiet", options.quiet, "Print nothing but errors");
+    const std::map<std::string, SentenceRules> rules{{"natural", SentenceRules::Natural},
+                                                     {"classic", SentenceRules::Classic}};
+    app.add_option("--sentence-rules", options.rules,
+                   "What ends a sentence: natural (default), or classic (every . ? !)")
+        ->transform(CLI::CheckedTransformer(rules, CLI::ignore_case).description(""))
+        ->type_name("natural|classic");
     app.set_version_flag("--version", std::string(Program) + " " + LINTAVO_VERSION);
     app.add_option("FILE", options.files, "Text files to condense; - reads standard input")
         ->required();

@@ -17,7 +17,6 @@ namespace {
 using namespace StringProcessing;
 using ScoreArithmetic::Cents;
 
-constexpr char16_t ParagraphSeparator[] = u"\r\n\r\n";
 constexpr char16_t SentenceSeparator[] = u"  ";
 
 std::u16string LowerCase(std::u16string_view token) {
@@ -51,7 +50,8 @@ int ParagraphWeight(int32_t paragraph, int32_t lastParagraph) {
 
 }  // namespace
 
-Summarizer::Summarizer(ErrorReporter& reporter) : reporter_(reporter) {
+Summarizer::Summarizer(ErrorReporter& reporter, SentenceRules rules)
+    : reporter_(reporter), rules_(rules) {
     AddStopWords(u"a an and but for in it nor not of on or out");
     AddStopWords(u"that the to too you your");
 }
@@ -108,12 +108,13 @@ void Summarizer::Run(double Percentage) {
     CurrentParagraph = 0;
     TotalRealWordsInSummary = 0;
     SourceLength = static_cast<int32_t>(Source.size());  // 112
-    Parse();                                             // 114
-    int32_t Budget = 0;
-    trap.step(116, [&] { Budget = WordBudget(TotalRealWordsInSource, Percentage); });
-    SortWordsByOccurance();     // 118
-    ScoreSentences();           // 120
-    SelectAndAssemble(Budget);  // 122 .. 156
+    CrLf = Source.find(u"\r\n") != std::u16string::npos;
+    Parse();                 // 114
+    SortWordsByOccurance();  // 118
+    ScoreSentences();        // 120
+    PrepareSelection();
+    Select(Percentage);  // 116, 122 .. 130
+    AssembleSummary();   // 132 .. 156
 }
 
 int32_t Summarizer::WordBudget(int32_t words, double percentage) {
@@ -345,67 +346,119 @@ void Summarizer::ScoreSentences() {
 // empty text (each level is some sentence's score, and every sentence has a
 // token), so the chosen pass is the lowest level whose words fit: found from
 // the word totals per level, then assembled once.
-void Summarizer::SelectAndAssemble(int32_t Budget) {
+//
+// The totals are made once per text; a selection for any share reads them.
+void Summarizer::PrepareSelection() {
     Trap trap(reporter_, "in Quorvane.Summarizer.Summarize ");
-    if (ScoreLevels.empty()) return;
-
-    double threshold = 0;
-    bool found = false;
+    LevelValues.clear();
+    WordsAtOrAbove.clear();
+    SentencesAtOrAbove.clear();
+    SentencesByScore.clear();
     trap.step(124, [&] {
-        std::vector<double> levelValues;  // descending
-        levelValues.reserve(ScoreLevels.size());
+        LevelValues.reserve(ScoreLevels.size());
         for (const std::string& level : ScoreLevels) {
             double value = 0;
             std::from_chars(level.data(), level.data() + level.size(), value);
-            levelValues.push_back(value);
+            LevelValues.push_back(value);
         }
-        // Words of the sentences at each level, then totals from the top down.
-        std::vector<int64_t> wordsAtOrAbove(levelValues.size(), 0);
-        for (const SentenceInfo& sentence : Sentences) {
-            const auto at = std::lower_bound(levelValues.begin(), levelValues.end(), sentence.Score,
-                                             std::greater<>{});
-            wordsAtOrAbove[static_cast<std::size_t>(at - levelValues.begin())] +=
-                sentence.TotalRealWords;
+        // Words and sentences at each level, then totals from the top down.
+        WordsAtOrAbove.assign(LevelValues.size(), 0);
+        SentencesAtOrAbove.assign(LevelValues.size(), 0);
+        std::vector<int32_t> levelOf(Sentences.size(), 0);
+        for (std::size_t i = 0; i < Sentences.size(); ++i) {
+            const auto at = std::lower_bound(LevelValues.begin(), LevelValues.end(),
+                                             Sentences[i].Score, std::greater<>{});
+            const auto level = static_cast<std::size_t>(at - LevelValues.begin());
+            levelOf[i] = static_cast<int32_t>(level);
+            WordsAtOrAbove[level] += Sentences[i].TotalRealWords;
+            ++SentencesAtOrAbove[level];
         }
-        for (std::size_t i = 1; i < wordsAtOrAbove.size(); ++i)
-            wordsAtOrAbove[i] += wordsAtOrAbove[i - 1];
-        for (std::size_t i = levelValues.size(); i-- > 0;) {
-            if (wordsAtOrAbove[i] <= Budget) {
-                threshold = levelValues[i];
-                TotalRealWordsInSummary = static_cast<int32_t>(wordsAtOrAbove[i]);
-                found = true;
-                break;
-            }
+        // The sentences by level, highest first: a counting sort keeps text
+        // order within a level.
+        std::vector<int32_t> next(LevelValues.size() + 1, 0);
+        for (std::size_t level = 0; level < LevelValues.size(); ++level)
+            next[level + 1] = next[level] + SentencesAtOrAbove[level];
+        SentencesByScore.assign(Sentences.size(), 0);
+        for (std::size_t i = 0; i < Sentences.size(); ++i)
+            SentencesByScore[static_cast<std::size_t>(next[static_cast<std::size_t>(levelOf[i])]++)] =
+                static_cast<int32_t>(i);
+        for (std::size_t i = 1; i < LevelValues.size(); ++i) {
+            WordsAtOrAbove[i] += WordsAtOrAbove[i - 1];
+            SentencesAtOrAbove[i] += SentencesAtOrAbove[i - 1];
         }
     });
-    if (!found) return;
+}
 
-    std::size_t size = 0;
-    for (const SentenceInfo& sentence : Sentences) {
-        if (sentence.Score >= threshold && sentence.LastWord >= sentence.FirstWord) {
+void Summarizer::Select(double Percentage) {
+    Trap trap(reporter_, "in Quorvane.Summarizer.Summarize ");
+    ChosenLevel = -1;
+    TotalRealWordsInSummary = 0;
+    KeptIndices.clear();
+    Kept.clear();
+    trap.step(116, [&] { Budget = WordBudget(TotalRealWordsInSource, Percentage); });
+    if (LevelValues.empty() || WordsAtOrAbove.size() != LevelValues.size()) return;
+
+    // The totals grow from the top level down: the last level whose total
+    // fits is the lowest one.
+    const auto fits = std::upper_bound(WordsAtOrAbove.begin(), WordsAtOrAbove.end(),
+                                       static_cast<int64_t>(Budget));
+    if (fits == WordsAtOrAbove.begin()) return;
+    const auto level = static_cast<std::size_t>(fits - WordsAtOrAbove.begin() - 1);
+    ChosenLevel = static_cast<int32_t>(level);
+    TotalRealWordsInSummary = static_cast<int32_t>(WordsAtOrAbove[level]);
+
+    trap.step(128, [&] {
+        const auto count = static_cast<std::size_t>(SentencesAtOrAbove[level]);
+        KeptIndices.assign(SentencesByScore.begin(),
+                           SentencesByScore.begin() + static_cast<std::ptrdiff_t>(count));
+        std::ranges::sort(KeptIndices);
+        Kept.reserve(count);
+        for (int32_t index : KeptIndices) {
+            const SentenceInfo& sentence = Sentences[static_cast<std::size_t>(index)];
+            if (sentence.LastWord < sentence.FirstWord) continue;
             const WordInstance& first =
                 WordSequence[static_cast<std::size_t>(sentence.FirstWord - 1)];
             const WordInstance& last =
                 WordSequence[static_cast<std::size_t>(sentence.LastWord - 1)];
-            size += last.Start + last.Length - first.Start + 6;
+            Kept.push_back({static_cast<int32_t>(first.Start),
+                            static_cast<int32_t>(last.Start + last.Length)});
         }
-    }
+    });
+}
+
+const std::u16string& Summarizer::AssembleSummary() {
+    Trap trap(reporter_, "in Quorvane.Summarizer.Summarize ");
+    Summary.clear();
+    std::size_t size = 0;
+    for (const TextRange& range : Kept) size += static_cast<std::size_t>(range.End - range.Begin) + 6;
     // With a little room to spare, a caller can put a heading in front of the
     // summary without copying it.
     trap.step(128, [&] { Summary.reserve(size + 64); });
 
-    int32_t lastParagraph = 0;                         // 122
-    for (const SentenceInfo& sentence : Sentences) {   // 132, 134
-        if (!(sentence.Score >= threshold)) continue;  // 136
+    const std::u16string_view lineBreak = this->lineBreak();
+    int32_t lastParagraph = 0;                                // 122
+    for (int32_t index : KeptIndices) {                       // 132 .. 136
+        const SentenceInfo& sentence = Sentences[static_cast<std::size_t>(index)];
         trap.step(144, [&] {
             if (!Summary.empty()) Summary += SentenceSeparator;
         });
         if (sentence.Paragraph != lastParagraph) {  // 146
             lastParagraph = sentence.Paragraph;     // 148
-            if (!Summary.empty()) trap.step(152, [&] { Summary += ParagraphSeparator; });
+            if (!Summary.empty()) trap.step(152, [&] {
+                Summary += lineBreak;
+                Summary += lineBreak;
+            });
         }
         trap.step(154, [&] { sentence.AssembleInto(Summary); });
     }
+    return Summary;
+}
+
+std::vector<std::u16string> Summarizer::keyWords(std::size_t count) const {
+    std::vector<std::u16string> words;
+    for (std::size_t rank = 0; rank < std::min(count, RankedWords.size()); ++rank)
+        words.push_back(Words.Item(RankedWords[rank]).Token);
+    return words;
 }
 
 std::u16string SentenceInfo::Assemble() const {

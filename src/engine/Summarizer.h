@@ -3,6 +3,7 @@
 #include "engine/ErrorReporter.h"
 #include "engine/KeyedCollection.h"
 #include "engine/Records.h"
+#include "engine/SentenceRules.h"
 
 #include <concepts>
 #include <cstdint>
@@ -12,6 +13,13 @@
 
 namespace lintavo {
 
+// A stretch of the source text: code units Begin .. End - 1, counted from 0.
+struct TextRange {
+    int32_t Begin = 0;
+    int32_t End = 0;
+    friend bool operator==(const TextRange&, const TextRange&) = default;
+};
+
 // Condenses one text to its most telling sentences. Errors are reported to the
 // reporter given at construction and never thrown to the caller.
 //
@@ -20,7 +28,7 @@ namespace lintavo {
 // distinct word in order of first appearance, Sentences every sentence.
 class Summarizer {
   public:
-    explicit Summarizer(ErrorReporter& reporter);
+    explicit Summarizer(ErrorReporter& reporter, SentenceRules rules = SentenceRules::Natural);
     Summarizer(const Summarizer&) = delete;  // sentences point back to their parent
     Summarizer& operator=(const Summarizer&) = delete;
 
@@ -39,6 +47,15 @@ class Summarizer {
         return SummarizeTaken(std::move(SourceText), Percentage);
     }
 
+    // Chooses the sentences for another share of the text already summarized,
+    // without parsing or scoring it again: the budget, the chosen level, the
+    // kept sentences and TotalRealWordsInSummary change, Summary does not until
+    // AssembleSummary. Costs time in the number of score levels and of kept
+    // sentences, not in the length of the text.
+    void Select(double Percentage);
+    // Rebuilds Summary from the current selection.
+    const std::u16string& AssembleSummary();
+
     // The most words a summary of a text of `words` words may keep: the product
     // taken to the nearest integer, halves to the even neighbour.
     static int32_t WordBudget(int32_t words, double percentage);
@@ -56,6 +73,20 @@ class Summarizer {
     const std::vector<std::string>& scoreLevels() const { return ScoreLevels; }
     std::u16string_view source() const { return Source; }
     int32_t currentParagraph() const { return CurrentParagraph; }
+    SentenceRules sentenceRules() const { return rules_; }
+
+    // What the selection kept, in text order: each sentence from its first
+    // token's first code unit to one past its last token's last code unit.
+    const std::vector<TextRange>& keptSentences() const { return Kept; }
+    // The index in scoreLevels() of the lowest level kept; -1 when nothing is.
+    int32_t chosenLevel() const { return ChosenLevel; }
+    int32_t budget() const { return Budget; }
+    // The first `count` words of the ranking (most frequent first, ties in
+    // order of first appearance), in lower case.
+    std::vector<std::u16string> keyWords(std::size_t count) const;
+    // The line break of the summary and of the lines around it: CR LF when
+    // the source holds a CR LF pair, LF otherwise.
+    std::u16string_view lineBreak() const { return CrLf ? std::u16string_view(u"\r\n") : u"\n"; }
 
     // The longest text the 32-bit positions can count.
     static constexpr std::size_t MaximumLength = 2147483647;
@@ -70,10 +101,11 @@ class Summarizer {
     void RecordOccurrences(const std::vector<int32_t>& counts);
     void SortWordsByOccurance();
     void ScoreSentences();
-    void SelectAndAssemble(int32_t Budget);
+    void PrepareSelection();
     void AddStopWords(std::u16string_view words);
 
     ErrorReporter& reporter_;
+    SentenceRules rules_;
     std::vector<SentenceInfo> Sentences;
     KeyedCollection<WordInfo> Words;
     KeyedCollection<std::u16string> StopWords;
@@ -84,6 +116,19 @@ class Summarizer {
     std::u16string Source;
     int32_t SourceLength = 0;
     int32_t CurrentParagraph = 0;
+    bool CrLf = false;
+
+    // The selection: level values highest first, the words and the number of
+    // sentences scoring at least each level, and the sentences by descending
+    // score (text order among equals).
+    std::vector<double> LevelValues;
+    std::vector<int64_t> WordsAtOrAbove;
+    std::vector<int32_t> SentencesAtOrAbove;
+    std::vector<int32_t> SentencesByScore;  // indices into Sentences
+    std::vector<int32_t> KeptIndices;       // indices into Sentences, text order
+    std::vector<TextRange> Kept;
+    int32_t ChosenLevel = -1;
+    int32_t Budget = 0;
 };
 
 }  // namespace lintavo

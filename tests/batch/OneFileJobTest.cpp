@@ -94,9 +94,9 @@ TEST_F(OneFileJobTest, PutsAResultBesideARelativeSource) {
 }
 
 TEST_F(OneFileJobTest, BuildsTheResultText) {
-    EXPECT_EQ(ResultText(12, 7, u"Kept."),
+    EXPECT_EQ(ResultText(12, 7, u"Kept.", u"\r\n"),
               u"Started with 12 words\r\nCondensed to 7 words\r\n\r\nKept.");
-    EXPECT_EQ(ResultText(0, 0, u""), u"Started with 0 words\r\nCondensed to 0 words\r\n\r\n");
+    EXPECT_EQ(ResultText(0, 0, u"", u"\n"), u"Started with 0 words\nCondensed to 0 words\n\n");
 }
 
 TEST_F(OneFileJobTest, WritesTheResultInTheSourcesEncoding) {
