@@ -110,7 +110,8 @@ std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Tr
     Condensed condensed;
     condensed.Encoding = file.Encoding;
     trap.step(150, [&] {
-        condensed.ResultText = CondenseText(std::move(file.Text), sliderValue, trap.reporter(), rules);
+        condensed.ResultText =
+            CondenseText(std::move(file.Text), sliderValue, trap.reporter(), rules);
     });
     return condensed;
 }

@@ -91,9 +91,9 @@ FileOutcome Condense(const Options& options, const std::string& file, const Save
     if (IsStandardInput(file)) {
         trap.step(140, [&] {
             WholeText input = DecodeWholeText(ReadStandardInput());
-            Condensed condensed{CondenseText(std::move(input.Text), options.keep, reporter,
-                                             options.rules),
-                                input.Encoding};
+            Condensed condensed{
+                CondenseText(std::move(input.Text), options.keep, reporter, options.rules),
+                input.Encoding};
             outcome.result = std::move(condensed);
         });
     } else {

@@ -1,6 +1,7 @@
 #include "engine/Summarizer.h"
 
 #include "engine/ScoreArithmetic.h"
+#include "engine/SentenceEnds.h"
 #include "engine/StringProcessing.h"
 
 #include <algorithm>
@@ -133,6 +134,7 @@ void Summarizer::Parse() {
     int64_t j = 1;                // 108
     int32_t k = 1;                // 110
     bool newSentenceDue = true;   // 112
+    SentenceEnds ends(rules_);
 
     while (true) {
         WordInstance w;
@@ -153,6 +155,8 @@ void Summarizer::Parse() {
         }
         if (EndsParagraph) ++CurrentParagraph;  // 134, 136
 
+        const WordInstance* previous = WordSequence.empty() ? nullptr : &WordSequence.back();
+        const bool closes = ends.Closes(w, previous, EndsParagraph, Source, p);
         trap.step(140, [&] { WordSequence.push_back(w); });
         if (Info != 0) {  // 138
             // 142, 144: the occurrence is counted here and recorded below.
@@ -164,7 +168,7 @@ void Summarizer::Parse() {
                 ++TotalRealWordsInSource;           // 150
             }
         }
-        if (w.IsSentenceEnd && !Sentences.empty()) {              // 152
+        if (closes && !Sentences.empty()) {                       // 152
             Sentences.back().LastWord = static_cast<int32_t>(j);  // 154, 156
             newSentenceDue = true;                                // 158
             ++k;                                                  // 160
@@ -380,8 +384,8 @@ void Summarizer::PrepareSelection() {
             next[level + 1] = next[level] + SentencesAtOrAbove[level];
         SentencesByScore.assign(Sentences.size(), 0);
         for (std::size_t i = 0; i < Sentences.size(); ++i)
-            SentencesByScore[static_cast<std::size_t>(next[static_cast<std::size_t>(levelOf[i])]++)] =
-                static_cast<int32_t>(i);
+            SentencesByScore[static_cast<std::size_t>(
+                next[static_cast<std::size_t>(levelOf[i])]++)] = static_cast<int32_t>(i);
         for (std::size_t i = 1; i < LevelValues.size(); ++i) {
             WordsAtOrAbove[i] += WordsAtOrAbove[i - 1];
             SentencesAtOrAbove[i] += SentencesAtOrAbove[i - 1];
@@ -430,24 +434,26 @@ const std::u16string& Summarizer::AssembleSummary() {
     Trap trap(reporter_, "in Quorvane.Summarizer.Summarize ");
     Summary.clear();
     std::size_t size = 0;
-    for (const TextRange& range : Kept) size += static_cast<std::size_t>(range.End - range.Begin) + 6;
+    for (const TextRange& range : Kept)
+        size += static_cast<std::size_t>(range.End - range.Begin) + 6;
     // With a little room to spare, a caller can put a heading in front of the
     // summary without copying it.
     trap.step(128, [&] { Summary.reserve(size + 64); });
 
     const std::u16string_view lineBreak = this->lineBreak();
-    int32_t lastParagraph = 0;                                // 122
-    for (int32_t index : KeptIndices) {                       // 132 .. 136
+    int32_t lastParagraph = 0;           // 122
+    for (int32_t index : KeptIndices) {  // 132 .. 136
         const SentenceInfo& sentence = Sentences[static_cast<std::size_t>(index)];
         trap.step(144, [&] {
             if (!Summary.empty()) Summary += SentenceSeparator;
         });
         if (sentence.Paragraph != lastParagraph) {  // 146
             lastParagraph = sentence.Paragraph;     // 148
-            if (!Summary.empty()) trap.step(152, [&] {
-                Summary += lineBreak;
-                Summary += lineBreak;
-            });
+            if (!Summary.empty())
+                trap.step(152, [&] {
+                    Summary += lineBreak;
+                    Summary += lineBreak;
+                });
         }
         trap.step(154, [&] { sentence.AssembleInto(Summary); });
     }

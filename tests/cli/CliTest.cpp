@@ -108,21 +108,27 @@ TEST_F(CliTest, GivesTheSameResultsWithAnyNumberOfJobs) {
 
 // The expected results of the samples, in their sources' encodings; checked
 // against the independent reference model when they were made.
+// The classic results are the earlier versions' results, with the source's
+// line breaks.
 TEST_F(CliTest, CondensesTheSamplesExactly) {
     const QDir samples(LINTAVO_SAMPLES_DIR);
-    const QDir golden(LINTAVO_GOLDEN_DIR);
-    for (const char* keep : {"25", "75"}) {
-        const QString out = Path(QStringLiteral("out-") + keep);
-        QDir().mkpath(out);
-        QStringList arguments{"-q", "-k", keep, "-o", out};
-        for (const QString& name : samples.entryList(QDir::Files, QDir::Name))
-            arguments << samples.filePath(name);
-        ASSERT_EQ(RunCli(arguments).exitCode, 0);
-        for (const QString& name : samples.entryList(QDir::Files, QDir::Name)) {
-            const QString expected =
-                golden.filePath(QFileInfo(name).completeBaseName() + " - " + keep + ".txt");
-            EXPECT_EQ(Read(out + "/" + name), Read(expected))
-                << name.toStdString() << " at " << keep;
+    for (const QString rules : {"natural", "classic"}) {
+        const QDir golden(QStringLiteral(LINTAVO_GOLDEN_DIR) +
+                          (rules == "classic" ? "/classic" : ""));
+        for (const QString keep : {"25", "75"}) {
+            const QString out = Path("out-" + rules + "-" + keep);
+            QDir().mkpath(out);
+            QStringList arguments{"-q", "--sentence-rules", rules, "-k", keep, "-o", out};
+            for (const QString& name : samples.entryList(QDir::Files, QDir::Name))
+                arguments << samples.filePath(name);
+            ASSERT_EQ(RunCli(arguments).exitCode, 0);
+            for (const QString& name : samples.entryList(QDir::Files, QDir::Name)) {
+                const QString expected =
+                    golden.filePath(QFileInfo(name).completeBaseName() + " - " + keep + ".txt");
+                EXPECT_EQ(Read(out + "/" + name), Read(expected))
+                    << name.toStdString() << " at " << keep.toStdString() << ", "
+                    << rules.toStdString();
+            }
         }
     }
 }
@@ -135,6 +141,7 @@ TEST_F(CliTest, RefusesBadUsageWithTwo) {
         {{"-k", "abc", "a.txt"}, "--keep"},
         {{"-o", "missing-folder", "a.txt"}, "--output-dir"},
         {{"-j", "0", "a.txt"}, "--jobs"},
+        {{"--sentence-rules", "loose", "a.txt"}, "--sentence-rules"},
         {{"--bogus", "a.txt"}, "--bogus"},
         {{}, "FILE"},
         {{"-", "-"}, "standard input"},
@@ -147,6 +154,28 @@ TEST_F(CliTest, RefusesBadUsageWithTwo) {
         EXPECT_EQ(run.out, "");
     }
     EXPECT_FALSE(QFile::exists(Path("a_Summarized.txt")));
+}
+
+// A result's line breaks are its source's: CR LF when the source holds one,
+// LF otherwise, in the count lines and between paragraphs alike.
+TEST_F(CliTest, WritesTheSourcesLineBreaks) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Cats purr.\n\nDogs bark.\n",
+         "Started with 4 words\nCondensed to 4 words\n\n"
+         "Cats purr.  \n\nDogs bark."},
+        {"Cats purr.\r\n\r\nDogs bark.\r\n",
+         "Started with 4 words\r\nCondensed to 4 words\r\n\r\nCats purr.  \r\n\r\nDogs bark."},
+        {"Cats purr.\n\nDogs\r\nbark.",
+         "Started with 4 words\r\nCondensed to 4 words\r\n\r\nCats purr.  \r\n\r\nDogs bark."},
+    };
+    for (const auto& [source, result] : cases) {
+        Write("a.txt", source);
+        const Outcome printed = RunCli({"-c", "-k", "99", "a.txt"}, dir_.path());
+        EXPECT_EQ(printed.out, result) << source;
+        const Outcome written = RunCli({"-q", "-k", "99", "a.txt"}, dir_.path());
+        EXPECT_EQ(written.exitCode, 0);
+        EXPECT_EQ(Read(Path("a_Summarized.txt")), result) << source;
+    }
 }
 
 TEST_F(CliTest, AnswersHelpAndVersion) {

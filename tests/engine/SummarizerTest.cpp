@@ -53,9 +53,11 @@ struct ParseCase {
 
 class ParseTest : public ::testing::TestWithParam<ParseCase> {};
 
+// Tokens and paragraphs are the same under both rules; the classic rule shows
+// every mark closing its sentence.
 TEST_P(ParseTest, BuildsTokensSentencesAndParagraphs) {
     RecordingReporter reporter;
-    Summarizer s(reporter);
+    Summarizer s(reporter, SentenceRules::Classic);
     s.Summarize(GetParam().text, 1.0);
     EXPECT_EQ(Describe(s), GetParam().model);
     EXPECT_EQ(s.TotalRealWordsInSource, GetParam().words);
@@ -82,6 +84,90 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{u"a\u00a0b\fc", "0[a \\u00A0 b \f c]", 3, 0},
                       ParseCase{u"x\U0001F600y", "0[x \\uD83D \\uDE00 y]", 2, 0},
                       ParseCase{u"In 2021 we met", "0[In_ 2021_ we_ met]", 3, 0}));
+
+// Every sentence of the text as Assemble gives it, joined by " / ".
+std::string SentencesOf(const char16_t* text, SentenceRules rules) {
+    RecordingReporter reporter;
+    Summarizer s(reporter, rules);
+    s.Summarize(text, 1.0);
+    std::string out;
+    for (const SentenceInfo& sentence : s.sentences()) {
+        if (!out.empty()) out += " / ";
+        out += Narrow(sentence.Assemble());
+    }
+    EXPECT_TRUE(reporter.reports.empty());
+    return out;
+}
+
+struct SentenceCase {
+    const char16_t* text;
+    const char* natural;
+    const char* classic;
+};
+
+class SentenceRulesTest : public ::testing::TestWithParam<SentenceCase> {};
+
+TEST_P(SentenceRulesTest, EndsSentencesWhereTheRulesSay) {
+    EXPECT_EQ(SentencesOf(GetParam().text, SentenceRules::Natural), GetParam().natural);
+    EXPECT_EQ(SentencesOf(GetParam().text, SentenceRules::Classic), GetParam().classic);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sentences, SentenceRulesTest,
+    ::testing::Values(
+        // A mark written before another character closes nothing.
+        SentenceCase{u"Pi is 3.14 today. Next one.", "Pi is 3.14 today. / Next one.",
+                     "Pi is 3. / 14 today. / Next one."},
+        SentenceCase{u"Get www.example.com or v1.2.3 now. Or page?id=2 too.",
+                     "Get www.example.com or v1.2.3 now. / Or page?id=2 too.",
+                     "Get www. / example. / com or v1. / 2. / 3 now. / Or page? / id=2 too."},
+        // The period of an abbreviation, in the letter case listed.
+        SentenceCase{u"Dr. Smith came. He left.", "Dr. Smith came. / He left.",
+                     "Dr. / Smith came. / He left."},
+        SentenceCase{u"It took approx. 3 ms. See Fig. 2 and cf. Vols. One.",
+                     "It took approx. 3 ms. / See Fig. 2 and cf. Vols. One.",
+                     "It took approx. / 3 ms. / See Fig. / 2 and cf. / Vols. / One."},
+        SentenceCase{u"Ask the DR. He knows.", "Ask the DR. / He knows.",
+                     "Ask the DR. / He knows."},
+        // A one-letter word's period, or a listed word's, before lower case.
+        SentenceCase{u"We met in the U.S. in May. Then we left.",
+                     "We met in the U.S. in May. / Then we left.",
+                     "We met in the U. / S. / in May. / Then we left."},
+        SentenceCase{u"Tomorrow at 9 a.m. sharp. Ok.", "Tomorrow at 9 a.m. sharp. / Ok.",
+                     "Tomorrow at 9 a. / m. / sharp. / Ok."},
+        SentenceCase{u"Pens, inks etc. and paper. Then etc. Next.",
+                     "Pens, inks etc. and paper. / Then etc. / Next.",
+                     "Pens, inks etc. / and paper. / Then etc. / Next."},
+        SentenceCase{u"Met him in the U.S. Then left.", "Met him in the U.S. / Then left.",
+                     "Met him in the U. / S. / Then left."},
+        // Runs of marks and closers.
+        SentenceCase{u"Wait... what? Yes!", "Wait... what? / Yes!", "Wait. / . / . / what? / Yes!"},
+        SentenceCase{u"Wait... What? Yes!", "Wait... / What? / Yes!",
+                     "Wait. / . / . / What? / Yes!"},
+        SentenceCase{u"Really?! no way. \"Why?\" she asked. Fine.",
+                     "Really?! no way. / \"Why?\" she asked. / Fine.",
+                     "Really? / ! / no way. / \"Why? / \" she asked. / Fine."},
+        SentenceCase{u"She said \"Go.\" Then left.", "She said \"Go.\" / Then left.",
+                     "She said \"Go. / \" Then left."},
+        SentenceCase{u"See (page 4.) Then more.", "See (page 4.) / Then more.",
+                     "See (page 4. / ) Then more."},
+        SentenceCase{u"It is late.\u201D He left.\u2019 \u00BBYes.\u00BB",
+                     "It is late.\\u201D / He left.\\u2019 / \\u00BBYes.\\u00BB",
+                     "It is late. / \\u201D He left. / \\u2019 \\u00BBYes. / \\u00BB"},
+        SentenceCase{u"A closer alone ) or \" ends nothing. Done.",
+                     "A closer alone ) or \" ends nothing. / Done.",
+                     "A closer alone ) or \" ends nothing. / Done."},
+        // A paragraph break closes any token; the end closes the last sentence.
+        SentenceCase{u"End at quote.\u201D\n\nNext para.", "End at quote.\\u201D / Next para.",
+                     "End at quote. / \\u201D / Next para."},
+        SentenceCase{u"A.\r\n\r\nb starts lower.", "A. / b starts lower.", "A. / b starts lower."},
+        SentenceCase{u"Heading\n\nDr. Who.", "Heading / Dr. Who.", "Heading / Dr. / Who."},
+        SentenceCase{u"It ended here. 42 came next.", "It ended here. / 42 came next.",
+                     "It ended here. / 42 came next."},
+        SentenceCase{u"i went home after work. then i slept.",
+                     "i went home after work. / then i slept.",
+                     "i went home after work. / then i slept."},
+        SentenceCase{u"Stop!see Go. Mr.", "Stop!see Go. / Mr.", "Stop! / see Go. / Mr."}));
 
 TEST(Summarizer, HoldsTheNineteenStopWords) {
     RecordingReporter reporter;

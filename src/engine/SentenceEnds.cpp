@@ -1,0 +1,77 @@
+#include "engine/SentenceEnds.h"
+
+#include "engine/StringProcessing.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lintavo {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr bool IsCloser(char16_t c) {
+    return c == u'"' || c == u'\'' || c == u')' || c == u']' || c == u'}' || c == u'\u201D' ||
+           c == u'\u2019' || c == u'\u00BB' || c == u'\u203A';
+}
+
+// Words whose period may be followed by more of the same sentence in lower
+// case ("etc. and"); a capital after them starts a new sentence.
+constexpr std::array ContinuingWords{u"etc"sv,  u"al"sv,   u"ca"sv,  u"esp"sv,
+                                     u"incl"sv, u"resp"sv, u"misc"sv};
+
+// Words whose period never ends a sentence ("Dr. Smith"), in the letter case
+// in which they are written.
+constexpr std::array Abbreviations{
+    u"Mr"sv,  u"Mrs"sv,  u"Ms"sv,  u"Dr"sv,  u"Prof"sv, u"Sr"sv,     u"Jr"sv, u"St"sv,
+    u"Mt"sv,  u"Rev"sv,  u"Fr"sv,  u"Gen"sv, u"Col"sv,  u"Capt"sv,   u"Lt"sv, u"Sgt"sv,
+    u"Gov"sv, u"Sen"sv,  u"Rep"sv, u"Hon"sv, u"Fig"sv,  u"Figs"sv,   u"Eq"sv, u"Eqs"sv,
+    u"Vol"sv, u"Vols"sv, u"Ch"sv,  u"Sec"sv, u"fig"sv,  u"figs"sv,   u"eq"sv, u"eqs"sv,
+    u"vol"sv, u"vols"sv, u"pp"sv,  u"vs"sv,  u"cf"sv,   u"approx"sv, u"viz"sv};
+
+template <std::size_t N>
+bool IsOneOf(std::u16string_view word, const std::array<std::u16string_view, N>& words) {
+    return std::ranges::find(words, word) != words.end();
+}
+
+}  // namespace
+
+bool SentenceEnds::Closes(const WordInstance& token, const WordInstance* previous,
+                          bool endsParagraph, std::u16string_view text, std::size_t next) {
+    if (rules_ == SentenceRules::Classic) return token.IsSentenceEnd;
+
+    // Follow the run of marks and closers written together.
+    const char16_t c = text[token.Start];
+    const bool isMark = token.Length == 1 && StringProcessing::IsSentenceEnd(c);
+    const bool isCloser = token.Length == 1 && IsCloser(c);
+    const bool attached = previous != nullptr && !previous->FollowedByWhitespace;
+    if (!isMark && !isCloser) {
+        runLength_ = 0;
+    } else if (runLength_ > 0 && attached) {
+        ++runLength_;
+        runHasMark_ = runHasMark_ || isMark;
+    } else {
+        runLength_ = 1;
+        runHasMark_ = isMark;
+        wordBeforeRun_ = attached && previous->Def != 0 ? *previous : WordInstance{};
+    }
+    return endsParagraph || ClosesNaturally(token, text, next);
+}
+
+bool SentenceEnds::ClosesNaturally(const WordInstance& token, std::u16string_view text,
+                                   std::size_t next) {
+    if (runLength_ == 0 || !runHasMark_) return false;
+    const bool last = next >= text.size();
+    if (!token.FollowedByWhitespace && !last) return false;
+
+    const bool singlePeriod = runLength_ == 1 && text[token.Start] == u'.';
+    const std::u16string_view word = singlePeriod ? wordBeforeRun_.Token(text) : u"";
+    const bool lowerCaseNext = !last && text[next] >= u'a' && text[next] <= u'z';
+    if (lowerCaseNext && (runLength_ > 1 || word.size() == 1 || IsOneOf(word, ContinuingWords))) {
+        return false;
+    }
+    return !IsOneOf(word, Abbreviations);
+}
+
+}  // namespace lintavo
