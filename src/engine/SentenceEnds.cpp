@@ -1,7 +1,5 @@
 #include "engine/SentenceEnds.h"
 
-#include "engine/StringProcessing.h"
-
 #include <algorithm>
 #include <array>
 
@@ -10,11 +8,6 @@ namespace lintavo {
 namespace {
 
 using namespace std::string_view_literals;
-
-constexpr bool IsCloser(char16_t c) {
-    return c == u'"' || c == u'\'' || c == u')' || c == u']' || c == u'}' || c == u'\u201D' ||
-           c == u'\u2019' || c == u'\u00BB' || c == u'\u203A';
-}
 
 // Words whose period may be followed by more of the same sentence in lower
 // case ("etc. and"); a capital after them starts a new sentence.
@@ -37,18 +30,12 @@ bool IsOneOf(std::u16string_view word, const std::array<std::u16string_view, N>&
 
 }  // namespace
 
-bool SentenceEnds::Closes(const WordInstance& token, const WordInstance* previous,
-                          bool endsParagraph, std::u16string_view text, std::size_t next) {
-    if (rules_ == SentenceRules::Classic) return token.IsSentenceEnd;
-
-    // Follow the run of marks and closers written together.
-    const char16_t c = text[token.Start];
-    const bool isMark = token.Length == 1 && StringProcessing::IsSentenceEnd(c);
-    const bool isCloser = token.Length == 1 && IsCloser(c);
+// The token is a mark or a closer: it extends the run before it, or starts one.
+bool SentenceEnds::ClosesRun(const WordInstance& token, const WordInstance* previous,
+                             std::u16string_view text, std::size_t next) {
+    const bool isMark = IsMark(text[token.Start]);
     const bool attached = previous != nullptr && !previous->FollowedByWhitespace;
-    if (!isMark && !isCloser) {
-        runLength_ = 0;
-    } else if (runLength_ > 0 && attached) {
+    if (runLength_ > 0 && attached) {
         ++runLength_;
         runHasMark_ = runHasMark_ || isMark;
     } else {
@@ -56,12 +43,7 @@ bool SentenceEnds::Closes(const WordInstance& token, const WordInstance* previou
         runHasMark_ = isMark;
         wordBeforeRun_ = attached && previous->Def != 0 ? *previous : WordInstance{};
     }
-    return endsParagraph || ClosesNaturally(token, text, next);
-}
-
-bool SentenceEnds::ClosesNaturally(const WordInstance& token, std::u16string_view text,
-                                   std::size_t next) {
-    if (runLength_ == 0 || !runHasMark_) return false;
+    if (!runHasMark_) return false;
     const bool last = next >= text.size();
     if (!token.FollowedByWhitespace && !last) return false;
 

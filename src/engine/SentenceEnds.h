@@ -24,11 +24,28 @@ class SentenceEnds {
     // `token` is the token just read, `previous` the one before it (none for
     // the first), `next` the position of the next token's first code unit
     // (the text's length when there is none).
+    // Inline: it runs once per token, and most tokens are words.
     bool Closes(const WordInstance& token, const WordInstance* previous, bool endsParagraph,
-                std::u16string_view text, std::size_t next);
+                std::u16string_view text, std::size_t next) {
+        if (rules_ == SentenceRules::Classic) return token.IsSentenceEnd;
+        if (token.Length != 1 || !IsMarkOrCloser(text[token.Start])) {
+            runLength_ = 0;
+            return endsParagraph;
+        }
+        const bool closes = ClosesRun(token, previous, text, next);
+        return endsParagraph || closes;
+    }
+
+    static constexpr bool IsMark(char16_t c) { return c == u'.' || c == u'?' || c == u'!'; }
+    static constexpr bool IsCloser(char16_t c) {
+        return c == u'"' || c == u'\'' || c == u')' || c == u']' || c == u'}' || c == u'\u201D' ||
+               c == u'\u2019' || c == u'\u00BB' || c == u'\u203A';
+    }
+    static constexpr bool IsMarkOrCloser(char16_t c) { return IsMark(c) || IsCloser(c); }
 
   private:
-    bool ClosesNaturally(const WordInstance& token, std::u16string_view text, std::size_t next);
+    bool ClosesRun(const WordInstance& token, const WordInstance* previous,
+                   std::u16string_view text, std::size_t next);
 
     SentenceRules rules_;
     // The run of marks and closers that ends at the current token.

@@ -109,7 +109,7 @@ void Summarizer::Run(double Percentage) {
     CurrentParagraph = 0;
     TotalRealWordsInSummary = 0;
     SourceLength = static_cast<int32_t>(Source.size());  // 112
-    CrLf = Source.find(u"\r\n") != std::u16string::npos;
+    CrLf = false;  // found by the tokenizer: every CR LF pair is white space
     Parse();                 // 114
     SortWordsByOccurance();  // 118
     ScoreSentences();        // 120
@@ -126,7 +126,10 @@ void Summarizer::Parse() {
     Trap trap(reporter_, "in Quorvane.Summarizer.Parse ");
     const std::size_t length = Source.size();
     std::size_t p = 0;                                  // 100
-    while (p < length && IsWhiteSpace(Source[p])) ++p;  // 102 .. 106
+    while (p < length && IsWhiteSpace(Source[p])) {  // 102 .. 106
+        if (Source[p] == u'\n' && p > 0 && Source[p - 1] == u'\r') CrLf = true;
+        ++p;
+    }
     // Reserving costs address space only until used; no text has more tokens
     // than half its length unless it is mostly one-character tokens.
     trap.step(108, [&] { WordSequence.reserve(length / 2 + 16); });
@@ -241,7 +244,10 @@ bool Summarizer::ParseWord(std::size_t& Position, WordInstance& w, int32_t& Info
         int lineFeeds = 0;
         while (Position < length && IsWhiteSpace(Source[Position])) {
             w.FollowedByWhitespace = 1;
-            if (Source[Position] == u'\n') ++lineFeeds;
+            if (Source[Position] == u'\n') {
+                ++lineFeeds;
+                if (Source[Position - 1] == u'\r') CrLf = true;
+            }
             ++Position;
         }
         if (lineFeeds >= 2) {
@@ -413,9 +419,19 @@ void Summarizer::Select(double Percentage) {
 
     trap.step(128, [&] {
         const auto count = static_cast<std::size_t>(SentencesAtOrAbove[level]);
-        KeptIndices.assign(SentencesByScore.begin(),
-                           SentencesByScore.begin() + static_cast<std::ptrdiff_t>(count));
-        std::ranges::sort(KeptIndices);
+        KeptIndices.reserve(count);
+        if (count < Sentences.size() / 8) {
+            // A few sentences: take them from the top of the ranking.
+            KeptIndices.assign(SentencesByScore.begin(),
+                               SentencesByScore.begin() + static_cast<std::ptrdiff_t>(count));
+            std::ranges::sort(KeptIndices);
+        } else {
+            // Many: one pass in text order costs less than sorting them.
+            const double threshold = LevelValues[level];
+            for (std::size_t i = 0; i < Sentences.size(); ++i) {
+                if (Sentences[i].Score >= threshold) KeptIndices.push_back(static_cast<int32_t>(i));
+            }
+        }
         Kept.reserve(count);
         for (int32_t index : KeptIndices) {
             const SentenceInfo& sentence = Sentences[static_cast<std::size_t>(index)];
