@@ -12,16 +12,32 @@ Text is handled as a sequence of UTF-16 code units (Python ints), so a
 character outside the Basic Multilingual Plane is two units and becomes two
 "other" tokens, exactly as in the engine.
 
+Two sentence rules decide which token closes its sentence; the tokens are
+the same under both:
+  classic  every sentence-end mark (. ? !) closes its sentence;
+  natural  a mark closes only where a reader would end the sentence: not
+           inside 3.14 or www.example.com, not after Dr. or e.g. before a
+           lower-case word, and after the closing quotes or brackets that
+           follow it.
+A token followed by a paragraph break closes its sentence under both.
+
+A result's line breaks are CR LF when the source holds a CR LF pair, LF
+otherwise.
+
 Command line:
-    python3 reference_condenser.py --keep PERCENT FILE
+    python3 reference_condenser.py [--sentence-rules natural|classic]
+                                   --keep PERCENT [--keep PERCENT ...]
+                                   [--output-pattern PATTERN] FILE
 
 reads FILE as UTF-8 (a leading EF BB BF mark is dropped) and writes the
-result text ("Started with N words" CR LF "Condensed to M words" CR LF CR LF
-summary) to standard output as UTF-8 bytes.
+result text ("Started with N words" BR "Condensed to M words" BR BR
+summary) as UTF-8 bytes: to standard output for a single keep value, or to
+PATTERN with "{keep}" replaced by each keep value (one Python start then
+serves all keep values of a file).
 
 For import:
-    condense(text, slider) -> result text (str)
-    summarize(text, percentage) -> Summarizer (for inspecting the model)
+    condense(text, slider, rules) -> result text (str)
+    summarize(text, percentage, rules) -> Summarizer (for inspecting it)
 """
 
 import sys
@@ -38,6 +54,21 @@ LF = 0x0A
 
 WHITE_SPACE = (SPACE, TAB, CR, LF)
 SENTENCE_END_MARKS = (ord('.'), ord('?'), ord('!'))
+# Closing quotation marks and brackets: " ' ) ] } and the typographic ones.
+CLOSERS = (0x22, 0x27, 0x29, 0x5D, 0x7D, 0x201D, 0x2019, 0xBB, 0x203A)
+PERIOD = ord('.')
+
+CLASSIC = 'classic'
+NATURAL = 'natural'
+
+# Words whose period does not end the sentence before a lower-case word.
+CONTINUING_WORDS = frozenset('etc al ca esp incl resp misc'.split())
+# Abbreviations whose single period never ends the sentence (case as
+# written).
+ABBREVIATIONS = frozenset((
+    'Mr Mrs Ms Dr Prof Sr Jr St Mt Rev Fr Gen Col Capt Lt Sgt Gov Sen Rep '
+    'Hon Fig Figs Eq Eqs Vol Vols Ch Sec fig figs eq eqs vol vols pp vs cf '
+    'approx viz').split())
 
 
 def is_white_space(unit):
@@ -56,6 +87,11 @@ def is_digit(unit):
 
 def is_sentence_end_mark(unit):
     return unit in SENTENCE_END_MARKS
+
+
+def is_lower_letter(unit):
+    # Only the ASCII letters a-z.
+    return 97 <= unit <= 122
 
 
 def to_units(text):
@@ -187,7 +223,10 @@ class SentenceInfo:
 # ---------------------------------------------------------------------------
 
 class Summarizer:
-    def __init__(self):
+    def __init__(self, rules=NATURAL):
+        if rules not in (CLASSIC, NATURAL):
+            raise ValueError('unknown sentence rules: %r' % (rules,))
+        self.Rules = rules
         self.WordSequence = Collection()
         self.Summary = []          # code units
         self.TotalRealWordsInSummary = 0
@@ -223,6 +262,12 @@ class Summarizer:
     # -- driver ------------------------------------------------------------
 
     def Summarize(self, source_text, percentage):
+        self.Prepare(source_text)
+        return self.Select(percentage)
+
+    def Prepare(self, source_text):
+        """Parsing, word statistics and scores: everything that does not
+        depend on the share of words to keep."""
         self.TotalRealWordsInSource = 0
         self.WordSequence = Collection()
         self.Sentences = Collection()
@@ -232,12 +277,15 @@ class Summarizer:
         self.SourceLength = len(self.Source)
 
         self.Parse()
-
-        self.Budget = round_half_even(self.TotalRealWordsInSource * percentage)
-
         self.SortWordsByOccurance()
         self.ScoreSentences()
 
+    def Select(self, percentage):
+        """The summary for one share of words, from the prepared scores."""
+        self.Budget = round_half_even(self.TotalRealWordsInSource * percentage)
+        self.Summary = []
+        self.TotalRealWordsInSummary = 0
+        br = self.LineBreak()
         last_paragraph = 0
         level_index = self.ScoreLevels.count()
         while level_index >= 1:
@@ -258,7 +306,7 @@ class Summarizer:
                     if s.Paragraph != last_paragraph:
                         last_paragraph = s.Paragraph
                         if len(self.Summary) > 0:
-                            self.Summary.extend([CR, LF, CR, LF])
+                            self.Summary.extend(br + br)
                     self.Summary.extend(s.Assemble())
                 sentence_index += 1
             if len(self.Summary) > 0:
@@ -269,17 +317,35 @@ class Summarizer:
 
     # -- tokenizer ---------------------------------------------------------
 
+    def LineBreak(self):
+        """The result's line break: the source's CR LF when it holds one."""
+        for p in range(1, self.SourceLength):
+            if self._char(p) == CR and self._char(p + 1) == LF:
+                return [CR, LF]
+        return [LF]
+
     def Parse(self):
         p = 1
         while p <= self.SourceLength and is_white_space(self._char(p)):
             p += 1
-        j = 1
-        k = 1
-        new_sentence_due = True
+        # All tokens first: the natural rules look at the token after a mark.
+        tokens = []
         while True:
             w, p, info, ends_paragraph = self.ParseWord(p)
             if w is None:
                 break
+            tokens.append((w, info, ends_paragraph))
+        if self.Rules == NATURAL:
+            sequence = [t[0] for t in tokens]
+            for j in range(1, len(tokens) + 1):
+                w, info, ends_paragraph = tokens[j - 1]
+                w.IsSentenceEnd = (ends_paragraph
+                                   or self.ClosesSentence(sequence, j))
+
+        j = 1
+        k = 1
+        new_sentence_due = True
+        for w, info, ends_paragraph in tokens:
             if new_sentence_due:
                 s = SentenceInfo()
                 s.Parent = self
@@ -311,6 +377,68 @@ class Summarizer:
             last = self.Sentences.item(self.Sentences.count())
             if last.LastWord == 0:
                 last.LastWord = j - 1
+
+    # -- natural sentence rules ---------------------------------------------
+    # tokens is the list of WordInstance; j is 1-based.  A paragraph break
+    # is handled by the caller.
+
+    @staticmethod
+    def IsMarkOrCloser(w):
+        return (w.Def is None and len(w.Token) == 1
+                and (is_sentence_end_mark(w.Token[0])
+                     or w.Token[0] in CLOSERS))
+
+    @staticmethod
+    def IsWord(w):
+        return w.Def is not None
+
+    def RunStart(self, tokens, j):
+        """First token of the run ending at token j: the marks and closers
+        written together with it, going back."""
+        i = j
+        while (i > 1 and not tokens[i - 2].FollowedByWhitespace
+               and self.IsMarkOrCloser(tokens[i - 2])):
+            i -= 1
+        return i
+
+    def WordWrittenBefore(self, tokens, j):
+        """The word token written directly before token j, as a str, or
+        None."""
+        if j < 2:
+            return None
+        before = tokens[j - 2]
+        if before.FollowedByWhitespace or not self.IsWord(before):
+            return None
+        return from_units(before.Token)
+
+    def ClosesSentence(self, tokens, j):
+        w = tokens[j - 1]
+        # a. a mark or a closer, whose run holds a sentence-end mark
+        if not self.IsMarkOrCloser(w):
+            return False
+        first = self.RunStart(tokens, j)
+        run = tokens[first - 1:j]
+        if not any(is_sentence_end_mark(t.Token[0]) for t in run):
+            return False
+        single_period = len(run) == 1 and w.Token[0] == PERIOD
+        word_before = self.WordWrittenBefore(tokens, j) if single_period \
+            else None
+        # b. followed by white space, or the last token
+        last = j == len(tokens)
+        if not (w.FollowedByWhitespace or last):
+            return False
+        # c. no lower-case continuation
+        if not last and is_lower_letter(tokens[j].Token[0]):
+            if len(run) > 1:
+                return False
+            if word_before is not None and (
+                    len(word_before) == 1
+                    or word_before in CONTINUING_WORDS):
+                return False
+        # d. not the period of an abbreviation
+        if word_before is not None and word_before in ABBREVIATIONS:
+            return False
+        return True
 
     def ParseWord(self, p):
         """Returns (instance or None, new position, info, ends_paragraph)."""
@@ -459,40 +587,76 @@ class Summarizer:
 # Public helpers
 # ---------------------------------------------------------------------------
 
-def summarize(text, percentage):
+def summarize(text, percentage, rules=NATURAL):
     """Run the engine on text and return the Summarizer for inspection."""
-    s = Summarizer()
+    s = Summarizer(rules)
     s.Summarize(text, percentage)
     return s
 
 
 def result_text(s):
-    return ('Started with ' + str(s.TotalRealWordsInSource) + ' words\r\n'
-            + 'Condensed to ' + str(s.TotalRealWordsInSummary) + ' words\r\n'
-            + '\r\n' + from_units(s.Summary))
+    br = from_units(s.LineBreak())
+    return ('Started with ' + str(s.TotalRealWordsInSource) + ' words' + br
+            + 'Condensed to ' + str(s.TotalRealWordsInSummary) + ' words' + br
+            + br + from_units(s.Summary))
 
 
-def condense(text, slider):
+def condense(text, slider, rules=NATURAL):
     """The result text for one source text at the given slider value."""
-    return result_text(summarize(text, slider / 100))
+    return result_text(summarize(text, slider / 100, rules))
+
+
+def condense_each(text, sliders, rules=NATURAL):
+    """The result texts for several slider values, parsing the text once."""
+    s = Summarizer(rules)
+    s.Prepare(text)
+    results = []
+    for slider in sliders:
+        s.Select(slider / 100)
+        results.append(result_text(s))
+    return results
+
+
+def sentences(text, rules=NATURAL):
+    """The sentences of text as Assemble gives them (str each)."""
+    s = Summarizer(rules)
+    s.Prepare(text)
+    return [from_units(s.Sentences.item(i).Assemble())
+            for i in range(1, s.Sentences.count() + 1)]
 
 
 def main(argv):
     import argparse
     parser = argparse.ArgumentParser(
         description='Reference model of the condenser.')
-    parser.add_argument('--keep', type=int, required=True,
-                        help='largest percentage of words to keep')
+    parser.add_argument('--keep', type=int, required=True, action='append',
+                        help='largest percentage of words to keep '
+                             '(repeatable)')
+    parser.add_argument('--sentence-rules', choices=(NATURAL, CLASSIC),
+                        default=NATURAL, help='what ends a sentence')
+    parser.add_argument('--output-pattern',
+                        help='write each result to this path, {keep} '
+                             'replaced by the keep value')
     parser.add_argument('file', help='UTF-8 text file')
     args = parser.parse_args(argv)
+    if args.output_pattern is None and len(args.keep) > 1:
+        parser.error('several --keep values need --output-pattern')
+    if args.output_pattern is not None and '{keep}' not in args.output_pattern:
+        parser.error('--output-pattern must hold {keep}')
     with open(args.file, 'rb') as f:
         data = f.read()
     if data[:3] == b'\xef\xbb\xbf':
         data = data[3:]
     text = data.decode('utf-8')
-    out = condense(text, args.keep)
-    sys.stdout.buffer.write(out.encode('utf-8', 'surrogatepass'))
-    sys.stdout.buffer.flush()
+    outs = condense_each(text, args.keep, args.sentence_rules)
+    if args.output_pattern is None:
+        sys.stdout.buffer.write(outs[0].encode('utf-8', 'surrogatepass'))
+        sys.stdout.buffer.flush()
+        return 0
+    for keep, out in zip(args.keep, outs):
+        path = args.output_pattern.replace('{keep}', str(keep))
+        with open(path, 'wb') as f:
+            f.write(out.encode('utf-8', 'surrogatepass'))
     return 0
 
 
