@@ -2,30 +2,33 @@
 # Differential test of the condenser: the command-line program against the
 # reference model of the condenser (reference_condenser.py), byte for byte.
 #
-# Usage: differential_test.sh CLI_BINARY SAMPLES_DIR [CASE_COUNT]
+# Usage: differential_test.sh CLI_BINARY SAMPLES_DIR [CASE_COUNT [MODES]]
 #
 #  1. generates CASE_COUNT (default 150) random texts into a temporary folder;
-#  2. for every text and every keep value of KEEPS runs
-#        CLI_BINARY -c -k K FILE
-#        python3 reference_condenser.py --keep K FILE
-#     and compares the two outputs with cmp;
+#  2. for every text, every sentence-rules mode of MODES (default "natural
+#     classic") and every keep value of KEEPS runs
+#        CLI_BINARY --sentence-rules MODE -c -k K FILE
+#     and compares its output with cmp against the model's
+#        python3 reference_condenser.py --sentence-rules MODE --keep K FILE
+#     (the model writes all keep values of a file and mode in one start);
 #  3. does the same for the UTF-8 files of SAMPLES_DIR (with or without the
 #     EF BB BF mark); UTF-16 files and files that are not valid UTF-8 are
 #     skipped.
-# Each mismatch is printed with its file, keep value and the start of a diff
-# of the two outputs.  The last line is "N passed, M failed"; the exit status
+# Each mismatch is printed with its file, mode, keep value and the start of
+# a diff of the two outputs.  The last line is "N passed, M failed"; the exit status
 # is 1 when M > 0.
 
 set -u
 
-if [ $# -lt 2 ] || [ $# -gt 3 ]; then
-    echo "usage: $0 CLI_BINARY SAMPLES_DIR [CASE_COUNT]" >&2
+if [ $# -lt 2 ] || [ $# -gt 4 ]; then
+    echo "usage: $0 CLI_BINARY SAMPLES_DIR [CASE_COUNT [MODES]]" >&2
     exit 2
 fi
 
 CLI=$1
 SAMPLES=$2
 COUNT=${3:-150}
+MODES=${4:-natural classic}
 HERE=$(cd "$(dirname "$0")" && pwd)
 MODEL="$HERE/reference_condenser.py"
 GENERATOR="$HERE/make_condenser_cases.py"
@@ -53,28 +56,39 @@ passed=0
 failed=0
 
 check_file() {
-    local file=$1 k rc_cli rc_ref
+    local file=$1 mode k rc_cli rc_ref keep_args=()
     for k in $KEEPS; do
-        "$CLI" -c -k "$k" "$file" >"$WORK/cli.out" 2>"$WORK/cli.err"
-        rc_cli=$?
-        python3 "$MODEL" --keep "$k" "$file" >"$WORK/ref.out" 2>"$WORK/ref.err"
+        keep_args+=(--keep "$k")
+    done
+    for mode in $MODES; do
+        rm -f "$WORK"/ref-*.out
+        python3 "$MODEL" --sentence-rules "$mode" "${keep_args[@]}" \
+            --output-pattern "$WORK/ref-{keep}.out" "$file" 2>"$WORK/ref.err"
         rc_ref=$?
-        if [ $rc_cli -eq 0 ] && [ $rc_ref -eq 0 ] \
-            && cmp -s "$WORK/cli.out" "$WORK/ref.out"; then
-            passed=$((passed + 1))
-        else
+        for k in $KEEPS; do
+            "$CLI" --sentence-rules "$mode" -c -k "$k" "$file" \
+                >"$WORK/cli.out" 2>"$WORK/cli.err"
+            rc_cli=$?
+            if [ $rc_cli -eq 0 ] && [ $rc_ref -eq 0 ] \
+                && cmp -s "$WORK/cli.out" "$WORK/ref-$k.out"; then
+                passed=$((passed + 1))
+                continue
+            fi
             failed=$((failed + 1))
-            echo "MISMATCH: $file keep=$k (exit status: cli $rc_cli, model $rc_ref)"
+            echo "MISMATCH: $file mode=$mode keep=$k" \
+                "(exit status: cli $rc_cli, model $rc_ref)"
             if [ $rc_cli -ne 0 ]; then
                 head -n 5 "$WORK/cli.err" | sed 's/^/  cli stderr: /'
             fi
             if [ $rc_ref -ne 0 ]; then
                 head -n 5 "$WORK/ref.err" | sed 's/^/  model stderr: /'
+                continue
             fi
-            cmp "$WORK/cli.out" "$WORK/ref.out" 2>&1 | head -n 1 | sed 's/^/  /'
-            diff -a --label cli --label model "$WORK/cli.out" "$WORK/ref.out" \
-                | head -n 20 | cut -c 1-300
-        fi
+            cmp "$WORK/cli.out" "$WORK/ref-$k.out" 2>&1 | head -n 1 \
+                | sed 's/^/  /'
+            diff -a --label cli --label model "$WORK/cli.out" \
+                "$WORK/ref-$k.out" | head -n 20 | cut -c 1-300
+        done
     done
 }
 

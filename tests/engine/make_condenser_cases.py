@@ -16,10 +16,19 @@ letters, letters outside ASCII, a character outside the Basic Multilingual
 Plane, no-break spaces, form feeds, texts without letters, empty texts, texts
 whose last sentence is left open, and a Zipf-like vocabulary of 1 to 12
 letters so that the scoring band and the score levels matter.
+
+They also probe every clause of what ends a sentence: periods inside
+decimals, versions and addresses, titles and other abbreviations in all
+letter cases, periods after one-letter words (U.S., e.g., a.m.) and after
+etc, al, ca and the like, ellipses and runs such as ?! before lower- and
+upper-case words, closing quotes and brackets after the marks, sentences
+that start with a lower-case word or a digit, and marks written directly
+before a letter.  Their line breaks are all LF, all CR LF, or mixed.
 """
 
 import os
 import random
+import re
 import sys
 
 STOP_WORDS = ('a an and but for in it nor not of on or out '
@@ -35,6 +44,33 @@ GLUED = ['abc123', '4th', '21st', 'B2B', 'mp3', 'x86', 'COVID19', 'v2beta',
 QUOTED_OPEN = ['"', '\u201c', "'", '(', '[', '\u2018']
 QUOTED_CLOSE = {'"': '"', '\u201c': '\u201d', "'": "'", '(': ')',
                 '[': ']', '\u2018': '\u2019'}
+
+# Titles and other words whose single period does not end a sentence, with
+# look-alikes in other letter cases that do.
+TITLES = ['Mr', 'Mrs', 'Ms', 'Dr', 'Prof', 'Sr', 'Jr', 'St', 'Mt', 'Rev',
+          'Fr', 'Gen', 'Col', 'Capt', 'Lt', 'Sgt', 'Gov', 'Sen', 'Rep', 'Hon',
+          'Fig', 'Figs', 'Eq', 'Eqs', 'Vol', 'Vols', 'Ch', 'Sec', 'fig',
+          'figs', 'eq', 'eqs', 'vol', 'vols', 'pp', 'vs', 'cf', 'approx',
+          'viz', 'DR', 'dr', 'mr', 'MR', 'Approx', 'VS', 'Vs', 'sec', 'ch',
+          'No', 'Inc', 'Ltd', 'Jan', 'Ave']
+# Words whose period is no sentence end before a lower-case word, look-alikes
+# in other letter cases, and one-letter words with their periods.
+CONTINUING = ['etc.', 'al.', 'ca.', 'esp.', 'incl.', 'resp.', 'misc.',
+              'et al.', 'Etc.', 'ETC.', 'Esp.', 'Incl.', 'Misc.', 'Ca.',
+              'etcetera.', 'als.', 'U.S.', 'e.g.', 'i.e.', 'a.m.', 'p.m.',
+              'A.', 'x.', 'E.G.', 'U.S.A.', 'Ph.D.', 'J. R. R.', 'b.']
+# Marks written directly before a letter, a digit or another character.
+GLUED_MARKS = ['www.example.com', 'example.org', 'page?id=2', 'a.b@c.de',
+               'end.Next', 'v1.2.3', 'yes!no', 'file.txt', 'ok?!go',
+               'Stop.Go', 'x.y.z', '.net', '1.2.3', '10.0.0.1', '3.14',
+               '2.0', '0.5%', '4.8m', '...and', 'No.7']
+CLOSE_MARKS = ['"', "'", ')', ']', '}', '\u201d', '\u2019', '\u00bb',
+               '\u203a']
+# Sentence ends: marks alone, in runs, and with closers after them.
+NATURAL_ENDS = ['.', '.', '.', '?', '!', '...', '?!', '!?', '!!', '?!?',
+                '.."', '."', '.)', '?"', '!\u201d', '.\u2019', '.\u00bb',
+                '?\u203a', '.]', '.}', ".'", '.")', '?)"', '...\u201d',
+                '. . .', '\u2026', '"', ')', '.\u201d\u201d', '']
 
 # Paragraph breaks (two or more line feeds in the white space).
 PARAGRAPH_BREAKS = ['\n\n', '\r\n\r\n', '\n \n', '\n\t\n', '\r\n  \r\n',
@@ -94,9 +130,49 @@ class TextMaker:
                                                  600]),
                                 rng.choice([0.6, 0.9, 1.0, 1.2, 1.5]))
 
+    def natural_token(self):
+        """A word with marks that a reader would not take as a sentence
+        end, or one that looks like it."""
+        rng = self.rng
+        r = rng.random()
+        if r < 0.2:
+            return rng.choice(TITLES) + '.'
+        if r < 0.4:
+            return rng.choice(CONTINUING)
+        if r < 0.55:
+            return rng.choice(GLUED_MARKS)
+        if r < 0.6:
+            return '%d.%d.%d' % (rng.randint(0, 20), rng.randint(0, 20),
+                                 rng.randint(0, 99))
+        if r < 0.7:
+            # A quotation or a bracket that ends with its own mark.
+            opener = rng.choice(QUOTED_OPEN)
+            return (opener + case_style(rng, self.vocab.draw())
+                    + rng.choice(['.', '?', '!', '...', '?!', ''])
+                    + QUOTED_CLOSE[opener])
+        if r < 0.9:
+            # A mark inside the sentence, with or without closers.
+            return (case_style(rng, self.vocab.draw())
+                    + rng.choice(NATURAL_ENDS[:-1]))
+        return rng.choice(CLOSE_MARKS)
+
+    def first_word(self):
+        """Sentence starts: capitals, lower case and digits."""
+        rng = self.rng
+        r = rng.random()
+        if r < 0.4:
+            return self.vocab.draw().capitalize()
+        if r < 0.5:
+            return str(rng.randint(0, 999))
+        if r < 0.55:
+            return rng.choice(CLOSE_MARKS) + self.vocab.draw()
+        return self.word_token()
+
     def word_token(self):
         rng = self.rng
         f = self.f
+        if f['natural'] and rng.random() < 0.12:
+            return self.natural_token()
         r = rng.random()
         if f['noise'] and r < 0.02:
             return rng.choice(NON_ASCII_WORDS)
@@ -126,7 +202,10 @@ class TextMaker:
                         35])
         parts = []
         for i in range(n):
-            tok = self.word_token()
+            if i == 0 and self.f['natural']:
+                tok = self.first_word()
+            else:
+                tok = self.word_token()
             if i < n - 1 and rng.random() < 0.08:
                 tok += rng.choice([',', ',', ';', ':', ' -', ' \u2013'])
             parts.append(tok)
@@ -143,6 +222,11 @@ class TextMaker:
             closing = None
         if open_end:
             end = ''
+        elif self.f['natural'] and rng.random() < 0.06:
+            # The sentence ends on an abbreviation's own period.
+            end = ' ' + rng.choice([t + '.' for t in TITLES] + CONTINUING)
+        elif self.f['natural']:
+            end = rng.choice(NATURAL_ENDS)
         else:
             end = rng.choice(['.'] * 12 + ['?', '!', '...', '?!', '!!',
                                            '. . .', '\u2026', ''])
@@ -214,7 +298,8 @@ def no_letter_text(rng):
 def repeated_sentences_text(rng):
     """Sentences that repeat, so several sentences share one score level."""
     maker = TextMaker(rng, dict(noise=False, ws=False, headings=False,
-                                open_end=False, lead=False, trail=False))
+                                open_end=False, lead=False, trail=False,
+                                natural=False))
     base = [maker.sentence() for _ in range(rng.randint(2, 6))]
     paras = []
     for _ in range(rng.randint(1, 6)):
@@ -305,6 +390,24 @@ def fifteen_digit_selection_case():
                          ' '.join(para3), ' '.join(tail)])
 
 
+# Where a reader ends a sentence, and where not.
+READER_SENTENCES = [
+    'Pi is 3.14 today. Next one.',
+    'Dr. Smith came. He left.',
+    'We met in the U.S. in May. Then we left.',
+    'Wait... what? Yes!',
+    'Wait... What? Yes!',
+    'She said "Go." Then left.',
+    'See (page 4.) Then more.',
+    'It ended here. 42 came next.',
+    'i went home after work. then i slept.',
+    'Tomorrow at 9 a.m. sharp. Ok.',
+    '"Why?" she asked. Fruit etc. and more, et al. found, ca. ten. Etc. fine.',
+    'Costs approx. 3.5 ms at www.example.com in version 1.2.3 now!? yes.',
+    'Ask DR. Who or dr. who. See Fig. 2 vs. fig. 3 in vol. 4.) Go.\u201d Ok.',
+]
+
+
 def special_case(i):
     """Fixed texts for the first cases."""
     fixed = [
@@ -335,6 +438,10 @@ def special_case(i):
         rounding_case_9_over_8(),
         half_up_selection_case(),
         fifteen_digit_selection_case(),
+        '\n\n'.join(READER_SENTENCES),
+        '\r\n'.join(READER_SENTENCES) + '\r\n',
+        ' '.join(READER_SENTENCES) + '\n\nEnd at quote.\u201d\r\n\r\n'
+        'Next para.\n',
     ]
     if i < len(fixed):
         return fixed[i]
@@ -349,9 +456,9 @@ def make_case(seed, index):
     rng = random.Random('%s/%d' % (seed, index))
     kind = rng.random()
     if kind < 0.05:
-        return no_letter_text(rng)
+        return with_line_breaks(rng, no_letter_text(rng))
     if kind < 0.12:
-        return repeated_sentences_text(rng)
+        return with_line_breaks(rng, repeated_sentences_text(rng))
     features = dict(
         noise=rng.random() < 0.6,
         ws=rng.random() < 0.7,
@@ -359,6 +466,7 @@ def make_case(seed, index):
         open_end=rng.random() < 0.3,
         lead=rng.random() < 0.2,
         trail=rng.random() < 0.3,
+        natural=rng.random() < 0.7,
     )
     maker = TextMaker(rng, features)
     if kind < 0.16:
@@ -367,7 +475,18 @@ def make_case(seed, index):
         target = rng.randint(1, 40)
     else:
         target = rng.randint(20, 400)
-    return maker.text(target)
+    return with_line_breaks(rng, maker.text(target))
+
+
+def with_line_breaks(rng, text):
+    """The text with all LF, all CR LF, or its mixed line breaks."""
+    style = rng.choice(['lf', 'crlf', 'mixed'])
+    if style == 'lf':
+        while '\r\n' in text:
+            text = text.replace('\r\n', '\n')
+    elif style == 'crlf':
+        text = re.sub('(?<!\r)\n', '\r\n', text)
+    return text
 
 
 def main(argv):
