@@ -15,8 +15,8 @@
 #     EF BB BF mark); UTF-16 files and files that are not valid UTF-8 are
 #     skipped.
 # Each mismatch is printed with its file, mode, keep value and the start of
-# a diff of the two outputs.  The last line is "N passed, M failed"; the exit status
-# is 1 when M > 0.
+# a diff of the two outputs.  The last line is "N passed, M failed"; the exit
+# status is 1 when M > 0.
 
 set -u
 
