@@ -1,14 +1,22 @@
 #include "textfile/TextFile.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "textfile/FileNames.h"
+#include "textfile/Utf8.h"
+
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringView>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lintavo {
 
@@ -120,6 +128,36 @@ std::u16string Decode(QStringDecoder& decoder, QByteArrayView bytes) {
     return text;
 }
 
+// Calls found(at) for every unpaired surrogate; stops when it returns true.
+template <typename Found>
+void ForEachUnpairedSurrogate(std::u16string_view text, Found&& found) {
+    const std::size_t size = text.size();
+    for (std::size_t at = 0; at < size; ++at) {
+        const char16_t unit = text[at];
+        if (!QChar::isSurrogate(unit)) continue;
+        if (QChar::isHighSurrogate(unit) && at + 1 < size && QChar::isLowSurrogate(text[at + 1])) {
+            ++at;
+            continue;
+        }
+        if (found(at)) return;
+    }
+}
+
+bool HasUnpairedSurrogate(std::u16string_view text) {
+    bool any = false;
+    ForEachUnpairedSurrogate(text, [&](std::size_t) { return any = true; });
+    return any;
+}
+
+// Qt passes an unpaired UTF-16 surrogate through; written back, it would make
+// the result ill-formed.
+void ReplaceUnpairedSurrogates(std::u16string& text) {
+    ForEachUnpairedSurrogate(text, [&](std::size_t at) {
+        text[at] = QChar::ReplacementCharacter;
+        return false;
+    });
+}
+
 std::u16string DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding codec) {
     // Qt 6.4 turns an incomplete last unit into U+FFFD only when a whole unit comes before it; on
     // its own (say a lone byte after FF FE) it vanishes. So the decoder only ever gets whole units
@@ -133,6 +171,7 @@ std::u16string DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding co
         text = Decode(decoder, WithValidUtf32Units(whole, endian));
     } else {
         text = Decode(decoder, whole);
+        ReplaceUnpairedSurrogates(text);
     }
     if (whole.size() < bytes.size()) text += char16_t{QChar::ReplacementCharacter};
     return text;
@@ -190,9 +229,10 @@ WholeText DecodeWholeText(QByteArrayView bytes) {
     for (const ByteOrderMark& mark : kMarks) {
         const QByteArrayView markBytes(mark.bytes.data(),
                                        static_cast<qsizetype>(mark.bytes.size()));
-        if (bytes.startsWith(markBytes)) {
-            return {DecodeUnicode(bytes.sliced(markBytes.size()), mark.codec), mark.encoding};
-        }
+        if (!bytes.startsWith(markBytes)) continue;
+        const QByteArrayView body = bytes.sliced(markBytes.size());
+        if (mark.codec == QStringConverter::Utf8) return {DecodeUtf8(body), mark.encoding};
+        return {DecodeUnicode(body, mark.codec), mark.encoding};
     }
     QStringDecoder utf8(QStringConverter::Utf8, kDecoderFlags);
     std::u16string text = Decode(utf8, bytes);
@@ -214,15 +254,75 @@ TextFileContent DecodeTextBytes(QByteArrayView bytes) {
 
 namespace {
 
+QString SystemReason(int error) {
+    return qt_error_string(error);
+}
+
+bool HasMark(QByteArrayView bytes) {
+    return std::any_of(kMarks.begin(), kMarks.end(), [&](const ByteOrderMark& mark) {
+        return bytes.startsWith(
+            QByteArrayView(mark.bytes.data(), static_cast<qsizetype>(mark.bytes.size())));
+    });
+}
+
+// Closes a descriptor when its scope ends, however it ends.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    // Closes now, for the caller to see the error a close can report.
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result;
+    }
+
+  private:
+    int fd_;
+};
+
+// Opens without blocking: a FIFO given in place of a file would otherwise
+// wait for a writer. The type is checked on the open descriptor, so a file
+// swapped in between cannot slip through.
 QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw FileError(path, file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw FileError(path, file.errorString());
+    const QByteArray name = EncodeFileName(path);
+    struct stat info {};
+    // Devices are refused before they are opened: opening some has effects.
+    if (::stat(name.constData(), &info) != 0) throw FileError(path, SystemReason(errno));
+    if (!S_ISREG(info.st_mode)) throw FileError(path, QString::fromLatin1(NotRegularFile));
+    Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) throw FileError(path, SystemReason(errno));
+    if (::fstat(file.get(), &info) != 0) throw FileError(path, SystemReason(errno));
+    if (!S_ISREG(info.st_mode)) throw FileError(path, QString::fromLatin1(NotRegularFile));
+
+    QByteArray bytes(static_cast<qsizetype>(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    while (true) {
+        if (size == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);  // the file grew
+        const ssize_t got =
+            ::read(file.get(), bytes.data() + size, static_cast<std::size_t>(bytes.size() - size));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw FileError(path, SystemReason(errno));
+        if (got == 0) break;
+        size += got;
+    }
+    bytes.truncate(size);
+    RequireText(bytes, path);
     return bytes;
 }
 
 }  // namespace
+
+void RequireText(QByteArrayView bytes, const QString& name) {
+    if (!HasMark(bytes) && bytes.contains('\0')) {
+        throw FileError(name, QString::fromLatin1(BinaryFile));
+    }
+}
 
 WholeText ReadWholeTextFile(const QString& path) {
     return DecodeWholeText(ReadBytes(path));
@@ -235,6 +335,11 @@ TextFileContent ReadTextFile(const QString& path) {
 QByteArray EncodeText(std::u16string_view text, TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Utf16:
+            if (HasUnpairedSurrogate(text)) {
+                std::u16string wellFormed(text);
+                ReplaceUnpairedSurrogates(wellFormed);
+                return EncodeUnicode(wellFormed, QStringConverter::Utf16LE, "\xFF\xFE"sv);
+            }
             return EncodeUnicode(text, QStringConverter::Utf16LE, "\xFF\xFE"sv);
         case TextEncoding::Utf8WithMark:
             return EncodeUnicode(text, QStringConverter::Utf8, "\xEF\xBB\xBF"sv);
@@ -246,14 +351,82 @@ QByteArray EncodeText(std::u16string_view text, TextEncoding encoding) {
     return EncodeUnicode(text, QStringConverter::Utf8, {});
 }
 
+namespace {
+
+// The file a path ends at after its symbolic links: a result replaces what a
+// link points to and leaves the link in place.
+QByteArray FollowLinks(QByteArray name) {
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t size = ::readlink(name.constData(), target.data(), PATH_MAX);
+        if (size < 0) return name;
+        target.truncate(size);
+        if (!target.startsWith('/')) target.prepend(name.left(name.lastIndexOf('/') + 1));
+        name = target;
+    }
+    return name;
+}
+
+// Creates a new, empty file beside the target, under a name no other file has.
+std::pair<int, QByteArray> CreateTemporaryBeside(const QByteArray& target, mode_t mode) {
+    while (true) {
+        const QByteArray name =
+            target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) return {fd, name};
+    }
+}
+
+void WriteAll(int fd, QByteArrayView bytes) {
+    const char* data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<std::size_t>(left));
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) throw errno;
+        data += written;
+        left -= written;
+    }
+}
+
+}  // namespace
+
+// A temporary file beside the target takes the bytes and is renamed over the
+// target only when every byte is on the disk, so that a failed write never
+// leaves a damaged file behind. Written with the system's calls, not a Qt
+// file class, to keep the system's reason for a failure: that is what a user
+// with a full disk needs to read.
 void WriteTextFile(std::u16string_view text, const QString& path, TextEncoding encoding) {
     const QByteArray bytes = EncodeText(text, encoding);
-    // Until commit() everything goes to a temporary file beside the target; leaving this scope
-    // without committing discards it and the target keeps its old contents.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) throw FileError(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) throw FileError(path, file.errorString());
-    if (!file.commit()) throw FileError(path, file.errorString());
+    const QByteArray target = FollowLinks(EncodeFileName(path));
+    struct stat existing {};
+    const bool exists = ::stat(target.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) throw FileError(path, SystemReason(EISDIR));
+    if (exists && !S_ISREG(existing.st_mode)) {
+        throw FileError(path, QString::fromLatin1(NotRegularFile));
+    }
+    // A file the user made read-only is not replaced behind their back.
+    if (exists && ::access(target.constData(), W_OK) != 0) {
+        throw FileError(path, SystemReason(errno));
+    }
+
+    const auto [fd, temporary] =
+        CreateTemporaryBeside(target, exists ? existing.st_mode & 07777 : 0666);
+    if (fd < 0) throw FileError(path, SystemReason(errno));
+    Descriptor file(fd);
+    try {
+        // Creating applied the umask; a replaced file keeps its own permissions.
+        if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0) throw errno;
+        WriteAll(fd, bytes);
+        if (::fsync(fd) != 0) throw errno;
+        if (file.close() != 0) throw errno;
+        if (::rename(temporary.constData(), target.constData()) != 0) throw errno;
+    } catch (int error) {
+        ::unlink(temporary.constData());
+        throw FileError(path, SystemReason(error));
+    }
 }
 
 }  // namespace lintavo

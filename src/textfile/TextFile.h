@@ -52,11 +52,24 @@ struct WholeText {
     TextEncoding Encoding = TextEncoding::Utf8;
 };
 
+// The reasons for refusing a file that is no text to condense.
+inline constexpr char NotRegularFile[] = "not a regular file";
+inline constexpr char BinaryFile[] = "binary file, not text";
+
 // Detects the encoding from the first bytes and decodes the whole file.
-// Throws FileError when the file is missing, a folder or unreadable.
+// Throws FileError when the file is missing, unreadable, not a regular file
+// (a folder, a FIFO, a device), or binary: a NUL byte without a byte-order
+// mark.
 TextFileContent ReadTextFile(const QString& path);
 
-// The same detection and decoding for bytes already in memory (standard input).
+// Throws FileError(name, BinaryFile) for bytes the readers refuse as binary;
+// for text from elsewhere than a file (standard input).
+void RequireText(QByteArrayView bytes, const QString& name);
+
+// The same detection and decoding for bytes already in memory (standard
+// input); any bytes decode, binary ones included. Ill-formed UTF-8 after its
+// mark gives one U+FFFD per maximal ill-formed subpart, an unpaired UTF-16
+// surrogate one U+FFFD.
 TextFileContent DecodeTextBytes(QByteArrayView bytes);
 
 // The same text in one piece, for callers that would only join the pieces:
@@ -70,7 +83,7 @@ QByteArray EncodeText(std::u16string_view text, TextEncoding encoding);
 
 // Writes the text to a temporary file beside the target and renames it over
 // the target, so that a failed write never leaves a damaged file behind.
-// Throws FileError with the target path and the reason.
+// Throws FileError with the target path and the system's reason.
 void WriteTextFile(std::u16string_view text, const QString& path, TextEncoding encoding);
 
 }  // namespace lintavo

@@ -2,12 +2,20 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -17,6 +25,7 @@ namespace lintavo {
 namespace {
 
 using namespace std::string_view_literals;
+using namespace std::chrono_literals;
 
 QByteArray Bytes(std::string_view bytes) {
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -133,10 +142,59 @@ const ReadCase kReadCases[] = {
      "a\xFF"
      "b"sv,
      u"a\uFFFDb", TextEncoding::Utf8WithMark},
+    // One U+FFFD for each maximal ill-formed subpart: the longest start of a
+    // well-formed sequence, or else a single byte.
     {"Utf8MarkTruncated",
      "\xEF\xBB\xBF"
      "a\xE2\x82"sv,
-     u"a\uFFFD\uFFFD", TextEncoding::Utf8WithMark},
+     u"a\uFFFD", TextEncoding::Utf8WithMark},
+    {"Utf8MarkTruncatedBeforeLetter",
+     "\xEF\xBB\xBF"
+     "\xE2\x82"
+     "a"sv,
+     u"\uFFFDa", TextEncoding::Utf8WithMark},
+    {"Utf8MarkTruncatedFourBytesAtEnd",
+     "\xEF\xBB\xBF"
+     "a\xF0\x9F\x98"sv,
+     u"a\uFFFD", TextEncoding::Utf8WithMark},
+    {"Utf8MarkEncodedSurrogate",
+     "\xEF\xBB\xBF"
+     "\xED\xA0\x80"
+     "a"sv,
+     u"\uFFFD\uFFFD\uFFFDa", TextEncoding::Utf8WithMark},
+    {"Utf8MarkOverlongAndBeyondUnicode",
+     "\xEF\xBB\xBF"
+     "\xC0\xAF\xE0\x80\xAF\xF4\x90\x80\x80"sv,
+     u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", TextEncoding::Utf8WithMark},
+    {"Utf8MarkSubpartsBetweenGoodText",
+     "\xEF\xBB\xBF"
+     "\xF1\x80\x80\xE1\x80"
+     "b\xC3\xA9\x80\xF4\x8F\xBF\xBF"sv,
+     u"\uFFFD\uFFFDb\u00E9\uFFFD\U0010FFFF", TextEncoding::Utf8WithMark},
+    // An unpaired surrogate of UTF-16 is no character: the result file would
+    // be ill-formed if it were kept.
+    {"Utf16LeLoneHigh",
+     "\xFF\xFE"
+     "\x3D\xD8"
+     "a\0"sv,
+     u"\uFFFDa", TextEncoding::Utf16},
+    {"Utf16LeLoneLow",
+     "\xFF\xFE"
+     "a\0\x00\xDE"sv,
+     u"a\uFFFD", TextEncoding::Utf16},
+    {"Utf16BeHighBeforePair",
+     "\xFE\xFF"
+     "\xD8\x3D\xD8\x3D\xDE\x00"sv,
+     u"\uFFFD\U0001F600", TextEncoding::Utf16},
+    {"Utf16BeLowAfterPair",
+     "\xFE\xFF"
+     "\xD8\x3D\xDE\x00\xDE\x00"sv,
+     u"\U0001F600\uFFFD", TextEncoding::Utf16},
+    {"Utf16LeHighThenOddByte",
+     "\xFF\xFE"
+     "\x3D\xD8"
+     "x"sv,
+     u"\uFFFD\uFFFD", TextEncoding::Utf16},
     {"Utf32Truncated",
      "\xFF\xFE\0\0"
      "a\0\0\0"
@@ -163,13 +221,15 @@ const ReadCase kReadCases[] = {
      "\0\0\xFE\xFF"
      "\0\0\xD8\0"sv,
      u"\uFFFD", TextEncoding::Utf16},
-    // NUL bytes are text like any other.
-    {"NulMarkless", "a\0b\0"sv, u"a\0b\0"sv, TextEncoding::Utf8},
+    // After a mark a NUL is text like any other (without one it marks a binary file).
     {"NulUtf16",
      "\xFF\xFE"
      "a\0\0\0b\0"sv,
      u"a\0b"sv, TextEncoding::Utf16},
-    {"NulWindows1252", "\0\xE9"sv, u"\0\u00E9"sv, TextEncoding::Windows1252},
+    {"NulUtf8Mark",
+     "\xEF\xBB\xBF"
+     "a\0"sv,
+     u"a\0"sv, TextEncoding::Utf8WithMark},
     // Without a mark: valid UTF-8 or else Windows-1252.
     {"ValidUtf8", "h\xC3\xA9 \xF0\x9F\x98\x80"sv, u"h\u00E9 \U0001F600", TextEncoding::Utf8},
     {"Cp1252Specials", "\x80\x81\x8D\x8F\x90\x9D\x9F"sv,
@@ -189,12 +249,15 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadCaseTest, ::testing::ValuesIn(kReadCases),
 TEST_F(TextFileTest, EveryByteSurvivesWindows1252) {
     QByteArray all;
     for (int byte = 0; byte < 256; ++byte) all.append(static_cast<char>(byte));
-    const QString in = WriteBytes(QStringLiteral("all.txt"), all);
-
-    const TextFileContent content = ReadTextFile(in);
+    // A file with a NUL byte is refused as binary; the decoder still takes it.
+    const QString in = WriteBytes(QStringLiteral("all.txt"), all.sliced(1));
+    const TextFileContent read = ReadTextFile(in);
+    const TextFileContent content = DecodeTextBytes(all);
+    ASSERT_EQ(read.Encoding, TextEncoding::Windows1252);
     ASSERT_EQ(content.Encoding, TextEncoding::Windows1252);
     const std::u16string text = content.joined();
     ASSERT_EQ(text.size(), 256u);
+    EXPECT_TRUE(read.joined() == text.substr(1));
     for (int byte = 0; byte < 256; ++byte) {
         if (byte >= 0x80 && byte < 0xA0) continue;
         EXPECT_EQ(text[byte], char16_t(byte)) << "byte " << byte;
@@ -308,11 +371,13 @@ const WriteCase kWriteCases[] = {
      "\xEF\xBB\xBF\xEF\xBB\xBF"
      "a"sv,
      true},
-    {"Utf8", TextEncoding::Utf8, u"h\u00E9\U0001F600\0"sv, "h\xC3\xA9\xF0\x9F\x98\x80\0"sv, true},
+    // Written as given; read back, the NUL makes it a binary file.
+    {"Utf8", TextEncoding::Utf8, u"h\u00E9\U0001F600\0"sv, "h\xC3\xA9\xF0\x9F\x98\x80\0"sv, false},
+    {"Utf8NoNul", TextEncoding::Utf8, u"h\u00E9\U0001F600"sv, "h\xC3\xA9\xF0\x9F\x98\x80"sv, true},
     {"Windows1252", TextEncoding::Windows1252, u"h\u00E9\u20AC\u0178\u009D", "h\xE9\x80\x9F\x9D"sv,
      true},
     // Characters a class cannot hold: a question mark per character in Windows-1252, U+FFFD for
-    // lone surrogates in UTF-8; UTF-16 keeps the unit as it is.
+    // lone surrogates in UTF-8 and UTF-16, so that no result is ill-formed.
     {"Windows1252Unstorable", TextEncoding::Windows1252,
      u"a\u4E2D\U0001F600\u0080\xD800"
      "b",
@@ -323,10 +388,13 @@ const WriteCase kWriteCases[] = {
      "a\xEF\xBF\xBD"
      "b\xEF\xBF\xBD"sv,
      false},
-    {"Utf16LoneSurrogate", TextEncoding::Utf16, u"a\xD800",
+    {"Utf16LoneSurrogate", TextEncoding::Utf16,
+     u"a\xD800"
+     "b\xDC00\xD83D\xDE00",
      "\xFF\xFE"
-     "a\0\x00\xD8"sv,
-     true},
+     "a\0\xFD\xFF"
+     "b\0\xFD\xFF\x3D\xD8\x00\xDE"sv,
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Classes, WriteCaseTest, ::testing::ValuesIn(kWriteCases),
@@ -373,6 +441,136 @@ TEST_F(TextFileTest, FailuresNameThePath) {
     EXPECT_EQ(ReadBytes(inside), QByteArray("kept"));
     EXPECT_EQ(ReadBytes(plainFile), QByteArray("old"));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Both readers, for the tests that must hold for each.
+const std::pair<const char*, std::function<void(const QString&)>> kReaders[] = {
+    {"ReadTextFile", [](const QString& path) { ReadTextFile(path); }},
+    {"ReadWholeTextFile", [](const QString& path) { ReadWholeTextFile(path); }},
+};
+
+// A FIFO would block the reader until someone writes to it, a device gives
+// endless or no bytes; neither is a text to condense.
+TEST_F(TextFileTest, RefusesWhatIsNotARegularFile) {
+    const QString fifo = PathOf(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = PathOf(QStringLiteral("folder.txt"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const auto& [name, reader] : kReaders) {
+        for (const QString& path : {fifo, QStringLiteral("/dev/null"), folder}) {
+            SCOPED_TRACE(std::string(name) + " " + path.toStdString());
+            auto read = std::async(std::launch::async, [&, &reader = reader] {
+                try {
+                    reader(path);
+                    return QStringLiteral("read without an error");
+                } catch (const FileError& error) {
+                    return error.reason();
+                }
+            });
+            if (read.wait_for(5s) == std::future_status::timeout) {
+                // Let the blocked reader go, or the test would never end.
+                ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK));
+                ADD_FAILURE() << "the read blocked";
+            }
+            EXPECT_EQ(read.get().toStdString(), "not a regular file");
+        }
+    }
+}
+
+// Without a mark, a NUL byte says the file is not text (a program, an
+// archive); after a mark it is a character like any other.
+TEST_F(TextFileTest, RefusesABinaryFileWithoutAMark) {
+    const std::string_view binaries[] = {
+        "a\0b\0"sv,
+        "\0\xE9"sv,
+        "\x7F"
+        "ELF\x02\x01\x01\0\0"sv,
+        "\x1F\x8B\x08\0\0\0\0\0"sv,
+    };
+    for (const std::string_view bytes : binaries) {
+        const QString path = WriteBytes(QStringLiteral("binary"), Bytes(bytes));
+        for (const auto& [name, reader] : kReaders) {
+            SCOPED_TRACE(std::string(name) + " " + Hex(Bytes(bytes)));
+            try {
+                reader(path);
+                ADD_FAILURE() << "read without an error";
+            } catch (const FileError& error) {
+                EXPECT_EQ(error.path(), path);
+                EXPECT_EQ(error.reason().toStdString(), "binary file, not text");
+            }
+        }
+    }
+    // The decoder itself takes any bytes.
+    const TextFileContent decoded = DecodeTextBytes(Bytes("a\0b\0"sv));
+    EXPECT_EQ(decoded.joined(), u"a\0b\0"sv);
+    EXPECT_EQ(decoded.Encoding, TextEncoding::Utf8);
+}
+
+// Raises SIGXFSZ's disposition and the file size limit for one scope, so that a
+// write beyond the limit fails with EFBIG as a full disk fails with ENOSPC.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &signal_);
+        ::getrlimit(RLIMIT_FSIZE, &limit_);
+        rlimit lower = limit_;
+        lower.rlim_cur = bytes;
+        set_ = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &limit_);
+        ::sigaction(SIGXFSZ, &signal_, nullptr);
+    }
+    bool set() const { return set_; }
+
+  private:
+    struct sigaction signal_ {};
+    rlimit limit_{};
+    bool set_ = false;
+};
+
+// A write the system stops part of the way (a full disk, a size limit) fails
+// with the system's own reason, and the file keeps its old contents; a short
+// write must never pass for a whole one.
+TEST_F(TextFileTest, AFailedWriteGivesTheSystemsReason) {
+    const QString target = WriteBytes(QStringLiteral("target.txt"), "old contents");
+    std::vector<QString> reasons;
+    {
+        const FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.set());
+        for (const std::size_t size : {std::size_t{2000}, std::size_t{300000}}) {
+            try {
+                WriteTextFile(std::u16string(size, u'x'), target, TextEncoding::Utf8);
+                reasons.push_back(QStringLiteral("written"));
+            } catch (const FileError& error) {
+                reasons.push_back(error.reason());
+            }
+        }
+    }
+    for (const QString& reason : reasons) {
+        EXPECT_EQ(reason.toStdString(), qt_error_string(EFBIG).toStdString());
+    }
+    EXPECT_EQ(ReadBytes(target), QByteArray("old contents"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A result replaces the file a link points to, not the link, and keeps the
+// file's permissions.
+TEST_F(TextFileTest, ReplacingKeepsLinksAndPermissions) {
+    const QString real = WriteBytes(QStringLiteral("real.txt"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    const QString link = PathOf(QStringLiteral("link.txt"));
+    ASSERT_EQ(::symlink("real.txt", QFile::encodeName(link).constData()), 0);
+
+    WriteTextFile(u"new", link, TextEncoding::Utf8);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadBytes(real), QByteArray("new"));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 }
 
 TEST_F(TextFileTest, PermissionFailuresKeepTheOldFile) {
