@@ -2,6 +2,7 @@
 
 #include "batch/Paths.h"
 #include "engine/Summarizer.h"
+#include "textfile/FileNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,26 +13,46 @@
 
 namespace lintavo {
 
+std::size_t LongestTextToCondense = Summarizer::MaximumLength;
+
 namespace {
 
 std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdOf(const QString& path) {
     struct stat info {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
+    if (path.isEmpty() || ::stat(EncodeFileName(path).constData(), &info) != 0) return std::nullopt;
     return std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino);
+}
+
+// One spelling for every way of naming a path, also for a file that does not
+// exist yet: its folder's links are resolved, the name is kept.
+QString NormalisedPath(const QString& path) {
+    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (info.exists()) return info.canonicalFilePath();
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return (folder.isEmpty() ? info.absolutePath() : folder) + PathSeparator + info.fileName();
 }
 
 }  // namespace
 
 BatchSources::BatchSources(const QStringList& sources) {
-    for (const QString& source : sources) {
-        spellings_.insert(CollapseBackslashes(source));
-        if (auto id = FileIdOf(source)) files_.insert(*id);
-    }
+    for (const QString& source : sources) Remember(source);
+}
+
+void BatchSources::Remember(const QString& path) {
+    if (path.isEmpty()) return;
+    spellings_.insert(CollapseBackslashes(path));
+    spellings_.insert(NormalisedPath(path));
+    if (auto id = FileIdOf(path)) files_.insert(*id);
+}
+
+void BatchSources::Claim(const QString& output) {
+    Remember(output);
 }
 
 bool BatchSources::Contains(const QString& path) const {
+    if (path.isEmpty()) return false;
     if (spellings_.contains(CollapseBackslashes(path))) return true;
+    if (spellings_.contains(NormalisedPath(path))) return true;
     const auto id = FileIdOf(path);
     return id && files_.contains(*id);
 }
@@ -66,6 +87,12 @@ QString OutputPathFor(const QString& source, const SaveChoice& choice,
     return O;
 }
 
+QString ClaimOutputPath(const QString& source, const SaveChoice& choice, BatchSources& sources) {
+    const QString output = OutputPathFor(source, choice, sources);
+    sources.Claim(output);
+    return output;
+}
+
 namespace {
 
 std::u16string CountLines(int32_t sourceWords, int32_t summaryWords,
@@ -93,6 +120,13 @@ std::u16string ResultText(int32_t sourceWords, int32_t summaryWords, std::u16str
 
 std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
                             SentenceRules rules) {
+    // The engine would report the refusal itself and go on as if the text
+    // were empty: a result of nothing that replaced a good one.
+    if (text.size() > LongestTextToCondense) {
+        throw ComponentError("The text is too long to condense: " + std::to_string(text.size()) +
+                             " characters, at most " + std::to_string(LongestTextToCondense) +
+                             " are possible");
+    }
     Summarizer summarizer(reporter, rules);
     summarizer.Summarize(std::move(text), static_cast<double>(sliderValue) / 100);
     // The summary of a large text is large: the count lines go in front of it
@@ -109,18 +143,20 @@ std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Tr
     if (!trap.step(140, [&] { file = ReadWholeTextFile(source); })) return std::nullopt;
     Condensed condensed;
     condensed.Encoding = file.Encoding;
-    trap.step(150, [&] {
-        condensed.ResultText =
-            CondenseText(std::move(file.Text), sliderValue, trap.reporter(), rules);
-    });
+    if (!trap.step(150, [&] {
+            condensed.ResultText =
+                CondenseText(std::move(file.Text), sliderValue, trap.reporter(), rules);
+        })) {
+        return std::nullopt;
+    }
     return condensed;
 }
 
 OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
-                               const BatchSources& sources, Trap& trap, SentenceRules rules) {
+                               BatchSources& sources, Trap& trap, SentenceRules rules) {
     OneFileResult result;
     trap.step(choice.ToFolder ? 126 : 130,
-              [&] { result.OutputPath = OutputPathFor(source, choice, sources); });
+              [&] { result.OutputPath = ClaimOutputPath(source, choice, sources); });
     result.Result = CondenseFile(source, sliderValue, trap, rules);
     if (!result.Result) return result;
     result.Written = trap.step(154, [&] {

@@ -25,14 +25,22 @@ struct SaveChoice {
     QString Folder;
 };
 
-// The files of one batch, known by their identity on disk as well as by their
-// spelling, so that no result is ever written over any of them.
+// What one batch run has to keep apart: its sources, and the results it has
+// claimed so far. Files are known by their identity on disk where they exist
+// and by their normalised path (absolute, without "." and "..", the folder's
+// links resolved), so that no result is ever written over a source or over
+// another result of the same run.
 class BatchSources {
   public:
     explicit BatchSources(const QStringList& sources);
+    // True for a source or a claimed result, under any spelling.
     bool Contains(const QString& path) const;
+    // Records a result path as taken for the rest of the run.
+    void Claim(const QString& output);
 
   private:
+    void Remember(const QString& path);
+
     std::set<std::pair<std::uint64_t, std::uint64_t>> files_;  // device and inode
     std::set<QString> spellings_;
 };
@@ -46,9 +54,13 @@ bool IsSameFile(const QString& a, const QString& b);
 QString MarkedName(const QString& path);
 
 // The result file of a source: the source's name in the chosen folder or
-// beside the source, with the marked name whenever that would be the source
-// itself or another source of the batch.
+// beside the source, marked again and again while that would be the source
+// itself, another source of the batch or a result the batch has claimed.
 QString OutputPathFor(const QString& source, const SaveChoice& choice, const BatchSources& sources);
+
+// OutputPathFor, claimed for the rest of the run. Claims made in the order of
+// the sources give every run of the same list the same result names.
+QString ClaimOutputPath(const QString& source, const SaveChoice& choice, BatchSources& sources);
 
 // "Started with N words", line break, "Condensed to M words", two line breaks,
 // summary. The line break is the summary's own (Summarizer::lineBreak).
@@ -60,13 +72,18 @@ struct Condensed {
     TextEncoding Encoding = TextEncoding::Utf8;
 };
 
+// The longest text handed to the engine (its own limit). Tests lower it to
+// try a refusal without a text of gigabytes.
+extern std::size_t LongestTextToCondense;
+
 // Condenses a whole text to slider value / 100 of its words and builds the
-// result text; the engine's errors go to the reporter.
+// result text; the engine's errors go to the reporter. A text longer than
+// LongestTextToCondense throws ComponentError: it has no result.
 std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
                             SentenceRules rules = SentenceRules::Natural);
 
 // Reads a source and condenses it. Nothing when the source could not be read
-// (reported at step 140).
+// (reported at step 140) or not condensed (step 150).
 std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap,
                                       SentenceRules rules = SentenceRules::Natural);
 
@@ -76,11 +93,11 @@ struct OneFileResult {
     bool Written = false;
 };
 
-// One file of a batch run: the output path, read, condense and write, each
-// step reported through the trap. A source that could not be read gets no
-// result file.
+// One file of a batch run: the output path (claimed in the batch's record),
+// read, condense and write, each step reported through the trap. A source
+// that could not be read or condensed gets no result file.
 OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
-                               const BatchSources& sources, Trap& trap,
+                               BatchSources& sources, Trap& trap,
                                SentenceRules rules = SentenceRules::Natural);
 
 }  // namespace lintavo

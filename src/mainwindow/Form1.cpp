@@ -636,7 +636,7 @@ void Form1::PushButton3_Click() {
         trap.step(108, [&] { QCoreApplication::processEvents(); });
         trap.step(110, [&] { busy.emplace(*this); });
         const int n = ListView1->topLevelItemCount();  // 112
-        const BatchSources batch(FileListEntries());
+        BatchSources batch(FileListEntries());
         // Neither option selected (edited settings) counts as the second:
         // beside the source, the rule that needs no folder.
         const SaveChoice choice{Option1->isChecked(), Text1->text()};

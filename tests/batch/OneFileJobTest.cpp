@@ -6,10 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lintavo {
@@ -84,6 +86,87 @@ TEST_F(OneFileJobTest, NeverWritesOverTheSourceThroughALink) {
               Path("in/report_Summarized.txt"));
 }
 
+// Runs the one-file job over the sources in order, as a batch run does, and
+// returns the output paths.
+QStringList RunAll(const QStringList& sources, const SaveChoice& choice,
+                   RecordingReporter& reporter) {
+    BatchSources batch(sources);
+    Trap trap(reporter, BatchRunOrigin);
+    QStringList outputs;
+    for (const QString& source : sources) {
+        outputs << SummarizeOneFile(source, 75, choice, batch, trap).OutputPath;
+    }
+    return outputs;
+}
+
+TEST_F(OneFileJobTest, ResultsOfOneRunNeverOverwriteEachOther) {
+    QDir().mkpath(Path("out"));
+    const QString d1 = Write("d1/x.txt", "One.");
+    const QString d2 = Write("d2/x.txt", "Two.");
+    const QString d3 = Write("d3/x.txt", "Three.");
+    const QString gpl = Write("g/gpl.txt", "Gpl.");
+    const QString gplResult = Write("g/gpl_Summarized.txt", "Old result.");
+    struct {
+        QStringList sources;
+        SaveChoice choice;
+        QStringList expected;
+    } cases[] = {
+        {{d1, d2, d3},
+         {true, Path("out")},
+         {Path("out/x.txt"), Path("out/x_Summarized.txt"),
+          Path("out/x_Summarized_Summarized.txt")}},
+        // A source whose marked name is another source's result name.
+        {{gpl, gplResult},
+         {},
+         {Path("g/gpl_Summarized_Summarized.txt"),
+          Path("g/gpl_Summarized_Summarized_Summarized.txt")}},
+        // The same file listed twice gets two results, not one written twice.
+        {{d1, Path("d1/../d1//x.txt")},
+         {},
+         {Path("d1/x_Summarized.txt"), Path("d1/../d1/x_Summarized_Summarized.txt")}},
+    };
+    for (const auto& c : cases) {
+        RecordingReporter reporter;
+        EXPECT_EQ(RunAll(c.sources, c.choice, reporter), c.expected);
+        EXPECT_TRUE(reporter.reports.empty());
+    }
+    EXPECT_TRUE(Read(Path("out/x.txt")).endsWith("One."));
+    EXPECT_TRUE(Read(Path("out/x_Summarized.txt")).endsWith("Two."));
+    EXPECT_TRUE(Read(Path("out/x_Summarized_Summarized.txt")).endsWith("Three."));
+    EXPECT_EQ(Read(gplResult), "Old result.");
+}
+
+// A result of an earlier run that is no source of this one is replaced.
+TEST_F(OneFileJobTest, ReplacesAResultOfAnEarlierRun) {
+    const QString source = Write("a.txt", "Fresh.");
+    Write("a_Summarized.txt", "Stale.");
+    RecordingReporter reporter;
+    EXPECT_EQ(RunAll({source}, {}, reporter), QStringList{Path("a_Summarized.txt")});
+    EXPECT_TRUE(Read(Path("a_Summarized.txt")).endsWith("Fresh."));
+}
+
+// Results this run has not written yet are compared by their normalised path.
+TEST_F(OneFileJobTest, KnowsAClaimedResultUnderAnotherSpelling) {
+    QDir().mkpath(Path("out"));
+    ASSERT_EQ(::symlink(QFile::encodeName(Path("out")).constData(),
+                        QFile::encodeName(Path("link")).constData()),
+              0);
+    BatchSources batch({});
+    batch.Claim(Path("out/x.txt"));
+    for (const QString& same : {Path("out/x.txt"), Path("out//x.txt"), Path("out/../out/x.txt"),
+                                Path("link/x.txt"), Path("out/./x.txt")}) {
+        EXPECT_TRUE(batch.Contains(same)) << same.toStdString();
+    }
+    for (const QString& other : {Path("out/y.txt"), Path("x.txt"), Path("out/x.txt/x.txt")}) {
+        EXPECT_FALSE(batch.Contains(other)) << other.toStdString();
+    }
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    const bool relative = batch.Contains("out/x.txt");
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(relative);
+}
+
 TEST_F(OneFileJobTest, PutsAResultBesideARelativeSource) {
     Write("rel/notes.txt", "x");
     const QString previous = QDir::currentPath();
@@ -122,7 +205,8 @@ TEST_F(OneFileJobTest, WritesTheResultInTheSourcesEncoding) {
         const QString source = Write(c.name, c.prefix + c.body);
         RecordingReporter reporter;
         Trap trap(reporter, BatchRunOrigin);
-        const OneFileResult done = SummarizeOneFile(source, 70, {}, BatchSources({source}), trap);
+        BatchSources batch({source});
+        const OneFileResult done = SummarizeOneFile(source, 70, {}, batch, trap);
         EXPECT_TRUE(done.Written) << c.name.toStdString();
         EXPECT_EQ(Read(done.OutputPath), c.expected) << c.name.toStdString();
         EXPECT_EQ(Read(source), c.prefix + c.body);
@@ -131,25 +215,64 @@ TEST_F(OneFileJobTest, WritesTheResultInTheSourcesEncoding) {
 }
 
 TEST_F(OneFileJobTest, WritesNoResultForASourceThatCannotBeRead) {
+    QDir().mkpath(Path("out"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.txt")).constData(), 0600), 0);
+    const std::pair<QString, std::string> cases[] = {
+        {Path("missing.txt"), "No such file or directory"},
+        {Path("pipe.txt"), "not a regular file"},
+        {"/dev/null", "not a regular file"},
+        {Write("program", QByteArray("\x7F"
+                                     "ELF\0\0",
+                                     6)),
+         "binary file, not text"},
+    };
+    for (const auto& [source, reason] : cases) {
+        SCOPED_TRACE(source.toStdString());
+        RecordingReporter reporter;
+        Trap trap(reporter, BatchRunOrigin);
+        for (const SaveChoice& choice : {SaveChoice{}, SaveChoice{true, Path("out")}}) {
+            BatchSources batch({source});
+            const OneFileResult done = SummarizeOneFile(source, 75, choice, batch, trap);
+            EXPECT_FALSE(done.Result);
+            EXPECT_FALSE(done.Written);
+            EXPECT_FALSE(QFileInfo::exists(done.OutputPath)) << done.OutputPath.toStdString();
+        }
+        ASSERT_EQ(reporter.reports.size(), 2u);
+        EXPECT_EQ(reporter.reports[0].origin, BatchRunOrigin);
+        EXPECT_EQ(reporter.reports[0].line, 140);
+        EXPECT_EQ(reporter.reports[0].description, (source + ": ").toStdString() + reason);
+    }
+    EXPECT_EQ(QDir(Path("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 0);
+}
+
+// A text the engine cannot take is a failure of its file: nothing is written,
+// and an earlier result stays as it was.
+TEST_F(OneFileJobTest, WritesNothingForATextTheEngineRefuses) {
+    const QString source = Write("long.txt", "Twenty-one characters");
+    Write("long_Summarized.txt", "Good earlier result.");
+    const std::size_t longest = LongestTextToCondense;
+    LongestTextToCondense = 20;
     RecordingReporter reporter;
     Trap trap(reporter, BatchRunOrigin);
-    const QString missing = Path("missing.txt");
-    const OneFileResult done = SummarizeOneFile(missing, 75, {}, BatchSources({missing}), trap);
+    BatchSources batch({source});
+    const OneFileResult done = SummarizeOneFile(source, 75, {}, batch, trap);
+    LongestTextToCondense = longest;
     EXPECT_FALSE(done.Result);
     EXPECT_FALSE(done.Written);
-    EXPECT_FALSE(QFile::exists(Path("missing_Summarized.txt")));
+    EXPECT_EQ(Read(Path("long_Summarized.txt")), "Good earlier result.");
     ASSERT_EQ(reporter.reports.size(), 1u);
     EXPECT_EQ(reporter.reports[0].origin, BatchRunOrigin);
-    EXPECT_EQ(reporter.reports[0].line, 140);
-    EXPECT_NE(reporter.reports[0].description.find("missing.txt"), std::string::npos);
+    EXPECT_EQ(reporter.reports[0].line, 150);
+    EXPECT_EQ(reporter.reports[0].description,
+              "The text is too long to condense: 21 characters, at most 20 are possible");
 }
 
 TEST_F(OneFileJobTest, ReportsAFailedWriteAndKeepsTheResult) {
     const QString source = Write("a.txt", "Short text here.");
     RecordingReporter reporter;
     Trap trap(reporter, BatchRunOrigin);
-    const OneFileResult done =
-        SummarizeOneFile(source, 75, {true, Path("a.txt")}, BatchSources({source}), trap);
+    BatchSources batch({source});
+    const OneFileResult done = SummarizeOneFile(source, 75, {true, Path("a.txt")}, batch, trap);
     EXPECT_FALSE(done.Written);
     ASSERT_TRUE(done.Result);
     EXPECT_EQ(done.Result->ResultText.substr(0, 20), u"Started with 3 words");
@@ -162,7 +285,8 @@ TEST_F(OneFileJobTest, GivesAnEmptyTextTwoZeroCounts) {
     const QString source = Write("empty.txt", " \r\n");
     RecordingReporter reporter;
     Trap trap(reporter, BatchRunOrigin);
-    const OneFileResult done = SummarizeOneFile(source, 75, {}, BatchSources({source}), trap);
+    BatchSources batch({source});
+    const OneFileResult done = SummarizeOneFile(source, 75, {}, batch, trap);
     EXPECT_EQ(Read(done.OutputPath), "Started with 0 words\r\nCondensed to 0 words\r\n\r\n");
 }
 
