@@ -3,10 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -16,16 +20,44 @@ struct Outcome {
     QByteArray err;
 };
 
-Outcome RunCli(const QStringList& arguments, const QString& workingDir = {},
-               const QByteArray& input = {}) {
+struct RunOptions {
+    QString workingDir;
+    QByteArray input;
+    QString standardOutputFile;  // instead of a pipe
+    int timeoutMs = 60000;
+};
+
+Outcome RunProgram(const QString& program, const QStringList& arguments,
+                   const RunOptions& options) {
     QProcess process;
-    if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
-    process.start(QStringLiteral(LINTAVO_CLI), arguments);
-    process.write(input);
+    if (!options.workingDir.isEmpty()) process.setWorkingDirectory(options.workingDir);
+    if (!options.standardOutputFile.isEmpty())
+        process.setStandardOutputFile(options.standardOutputFile);
+    process.start(program, arguments);
+    process.write(options.input);
     process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(process.waitForFinished(options.timeoutMs)) << arguments.join(' ').toStdString();
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+Outcome RunCli(const QStringList& arguments, const QString& workingDir = {},
+               const QByteArray& input = {}) {
+    RunOptions options;
+    options.workingDir = workingDir;
+    options.input = input;
+    return RunProgram(QStringLiteral(LINTAVO_CLI), arguments, options);
+}
+
+// Arguments as bytes, which QProcess cannot pass when they are not UTF-8: the
+// shell turns each printf format (octal escapes) into one argument.
+Outcome RunCliWithByteArguments(const QStringList& printfFormats, const QString& workingDir) {
+    QString script = QStringLiteral("exec \"$0\"");
+    for (const QString& format : printfFormats) script += " \"$(printf '" + format + "')\"";
+    RunOptions options;
+    options.workingDir = workingDir;
+    return RunProgram(QStringLiteral("/bin/sh"), {"-c", script, QStringLiteral(LINTAVO_CLI)},
+                      options);
 }
 
 constexpr char Text[] = "Apple apple berry.\r\n\r\nCherry.\r\n\r\nApple  berry\r\nberry.";
@@ -83,6 +115,133 @@ TEST_F(CliTest, ReportsAFailedWriteAndExitsWithOne) {
     EXPECT_TRUE(run.err.startsWith(("lintavo-cli: " + Path("out/a.txt") + ": ").toUtf8()))
         << run.err.toStdString();
     EXPECT_EQ(Read(Path("out/b.txt")).left(12), "Started with");
+}
+
+TEST_F(CliTest, NeverWritesTwoResultsToOnePath) {
+    Write("d1/x.txt", "One.");
+    Write("d2/x.txt", "Two.");
+    Write("d3/x.txt", "Three.");
+    Write("gpl.txt", "Gpl.");
+    Write("gpl_Summarized.txt", "Older result.");
+    QDir().mkpath(Path("out"));
+    for (const char* jobs : {"1", "3"}) {
+        const Outcome run =
+            RunCli({"-j", jobs, "-o", "out", "d1/x.txt", "d2/x.txt", "d3/x.txt"}, dir_.path());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out,
+                  "d1/x.txt -> out/x.txt\n"
+                  "d2/x.txt -> out/x_Summarized.txt\n"
+                  "d3/x.txt -> out/x_Summarized_Summarized.txt\n");
+        EXPECT_TRUE(Read(Path("out/x.txt")).endsWith("One."));
+        EXPECT_TRUE(Read(Path("out/x_Summarized.txt")).endsWith("Two."));
+        EXPECT_TRUE(Read(Path("out/x_Summarized_Summarized.txt")).endsWith("Three."));
+    }
+    const Outcome run = RunCli({"gpl.txt", "gpl_Summarized.txt"}, dir_.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out,
+              ("gpl.txt -> " + Path("gpl_Summarized_Summarized.txt") + "\ngpl_Summarized.txt -> " +
+               Path("gpl_Summarized_Summarized_Summarized.txt") + "\n")
+                  .toUtf8());
+    EXPECT_TRUE(Read(Path("gpl_Summarized_Summarized.txt")).endsWith("Gpl."));
+    EXPECT_TRUE(Read(Path("gpl_Summarized_Summarized_Summarized.txt")).endsWith("Older result."));
+}
+
+TEST_F(CliTest, RefusesWhatIsNotARegularTextFile) {
+    Write("a.txt", Text);
+    Write("program", QByteArray("\x7F"
+                                "ELF\x02\0\0\0",
+                                8));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.txt")).constData(), 0600), 0);
+    // A read that blocks on the FIFO never ends.
+    RunOptions options;
+    options.workingDir = dir_.path();
+    options.timeoutMs = 10000;
+    const Outcome run =
+        RunProgram(QStringLiteral(LINTAVO_CLI),
+                   {"-k", "70", "pipe.txt", "/dev/null", "program", "a.txt"}, options);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, ("a.txt -> " + Path("a_Summarized.txt") + "\n").toUtf8());
+    EXPECT_EQ(run.err,
+              "lintavo-cli: pipe.txt: not a regular file\n"
+              "lintavo-cli: /dev/null: not a regular file\n"
+              "lintavo-cli: program: binary file, not text\n");
+    EXPECT_EQ(Read(Path("a_Summarized.txt")), ResultAt70);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 4);
+    EXPECT_FALSE(QFileInfo::exists("/dev/null_Summarized"));
+
+    const Outcome binaryInput = RunCli({"-"}, dir_.path(), QByteArray("a\0b", 3));
+    EXPECT_EQ(binaryInput.exitCode, 1);
+    EXPECT_EQ(binaryInput.out, "");
+    EXPECT_EQ(binaryInput.err, "lintavo-cli: -: binary file, not text\n");
+}
+
+TEST_F(CliTest, ReportsAStandardOutputThatCannotBeWritten) {
+    Write("a.txt", Text);
+    Write("b.txt", Text);
+    const QStringList runs[] = {
+        {"-c", "a.txt"},
+        {"-c", "a.txt", "b.txt"},
+        {"a.txt"},
+        {"-"},
+    };
+    for (const QStringList& arguments : runs) {
+        RunOptions options;
+        options.workingDir = dir_.path();
+        options.input = Text;
+        options.standardOutputFile = QStringLiteral("/dev/full");
+        const Outcome run = RunProgram(QStringLiteral(LINTAVO_CLI), arguments, options);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.err, "lintavo-cli: standard output: No space left on device\n")
+            << arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(CliTest, ReadsTheKeepValueAsPlainDecimal) {
+    Write("a.txt", Text);
+    const Outcome thirty = RunCli({"-c", "-k", "30", "a.txt"}, dir_.path());
+    const Outcome leadingZero = RunCli({"-c", "-k", "030", "a.txt"}, dir_.path());
+    EXPECT_EQ(leadingZero.exitCode, 0);
+    EXPECT_EQ(leadingZero.out, thirty.out);
+    const std::pair<const char*, const char*> refused[] = {
+        {"0x10", "not a whole number"},
+        {"abc", "not a whole number"},
+        {"1e1", "not a whole number"},
+        {"7.5", "not a whole number"},
+        {"", "not a whole number"},
+        {"0100", "not in range 1 to 99"},
+        {"99999999999999999999", "not in range 1 to 99"},
+    };
+    for (const auto& [value, message] : refused) {
+        const Outcome run = RunCli({"-c", QStringLiteral("--keep=") + value, "a.txt"}, dir_.path());
+        EXPECT_EQ(run.exitCode, 2) << value;
+        EXPECT_TRUE(run.err.contains(message)) << value << ": " << run.err.toStdString();
+        EXPECT_EQ(run.out, "") << value;
+    }
+}
+
+// A name that is not UTF-8 is opened by its bytes, printed as given, and its
+// result keeps the bytes.
+TEST_F(CliTest, OpensANameThatIsNotUtf8ByItsBytes) {
+    const QByteArray folder = QFile::encodeName(dir_.path()) + '/';
+    const int fd = ::open((folder + "caf\xE9.txt").constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, Text, sizeof Text - 1), static_cast<ssize_t>(sizeof Text - 1));
+    ::close(fd);
+
+    Outcome run = RunCliWithByteArguments({"-k", "70", "caf\\351.txt"}, dir_.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, "caf\xE9.txt -> " + folder + "caf\xE9_Summarized.txt\n");
+    EXPECT_EQ(Read(QFile::decodeName(folder) + "caf\xEF\xBF\xBD_Summarized.txt"), "<missing>");
+    QFile result;
+    const int resultFd = ::open((folder + "caf\xE9_Summarized.txt").constData(), O_RDONLY);
+    ASSERT_GE(resultFd, 0);
+    ASSERT_TRUE(result.open(resultFd, QIODevice::ReadOnly, QFile::AutoCloseHandle));
+    EXPECT_EQ(result.readAll(), ResultAt70);
+
+    run = RunCliWithByteArguments({"-c", "caf\\351.txt", "gon\\351.txt"}, dir_.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.startsWith("==> caf\xE9.txt <==\n")) << run.out.toStdString();
+    EXPECT_EQ(run.err, "lintavo-cli: gon\xE9.txt: No such file or directory\n");
 }
 
 TEST_F(CliTest, ReadsStandardInput) {
@@ -145,6 +304,8 @@ TEST_F(CliTest, RefusesBadUsageWithTwo) {
         {{"--bogus", "a.txt"}, "--bogus"},
         {{}, "FILE"},
         {{"-", "-"}, "standard input"},
+        {{"-c", "-o", ".", "a.txt"}, "--output-dir"},
+        {{"-j", "0x2", "a.txt"}, "not a whole number"},
     };
     for (const auto& [arguments, named] : cases) {
         const Outcome run = RunCli(arguments, dir_.path());
