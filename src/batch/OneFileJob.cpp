@@ -6,10 +6,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRegularExpression>
+
+#include <cstdlib>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lintavo {
 
@@ -23,13 +24,36 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdOf(const QString& p
     return std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino);
 }
 
+// The working folder's path is prefixed by hand: Qt's own file paths would
+// turn the bytes of a name that is not UTF-8 into U+FFFD.
+QString AbsolutePath(const QString& path) {
+    if (path.startsWith(PathSeparator)) return path;
+    char* folder = ::getcwd(nullptr, 0);
+    if (folder == nullptr) return path;
+    const QString absolute = DecodeFileName(folder) + PathSeparator + path;
+    std::free(folder);
+    return absolute;
+}
+
+std::optional<QString> RealPath(const QString& path) {
+    char* real = ::realpath(EncodeFileName(path).constData(), nullptr);
+    if (real == nullptr) return std::nullopt;
+    const QString result = DecodeFileName(real);
+    std::free(real);
+    return result;
+}
+
 // One spelling for every way of naming a path, also for a file that does not
 // exist yet: its folder's links are resolved, the name is kept.
 QString NormalisedPath(const QString& path) {
-    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    if (info.exists()) return info.canonicalFilePath();
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    return (folder.isEmpty() ? info.absolutePath() : folder) + PathSeparator + info.fileName();
+    const QString absolute = AbsolutePath(path);
+    if (auto real = RealPath(absolute)) return *real;
+    const qsizetype slash = absolute.lastIndexOf(PathSeparator);
+    const QString name = absolute.mid(slash + 1);
+    if (auto folder = RealPath(absolute.left(std::max<qsizetype>(slash, 1)))) {
+        return (folder->endsWith(PathSeparator) ? *folder : *folder + PathSeparator) + name;
+    }
+    return QDir::cleanPath(absolute);
 }
 
 }  // namespace
@@ -73,8 +97,7 @@ QString MarkedName(const QString& path) {
 
 QString OutputPathFor(const QString& source, const SaveChoice& choice,
                       const BatchSources& sources) {
-    const QString F =
-        QFileInfo(source).isRelative() ? QFileInfo(source).absoluteFilePath() : source;
+    const QString F = AbsolutePath(source);
     QString O = choice.ToFolder ? CollapseBackslashes(choice.Folder + PathSeparator + FileNameOf(F))
                                 : CollapseBackslashes(FolderOf(F) + PathSeparator + FileNameOf(F));
     while (CollapseBackslashes(F) == O || IsSameFile(F, O) || sources.Contains(O))
@@ -83,8 +106,14 @@ QString OutputPathFor(const QString& source, const SaveChoice& choice,
     // there were three, as a network share's name needs elsewhere; here a run
     // of separators means one, and a result's path is shown as the system
     // writes it.
-    O.replace(QRegularExpression(QStringLiteral("/{2,}")), QStringLiteral("/"));
-    return O;
+    // (By hand: a regular expression refuses a name that holds a byte that is
+    // not UTF-8.)
+    QString single;
+    single.reserve(O.size());
+    for (const QChar c : O) {
+        if (c != PathSeparator || !single.endsWith(PathSeparator)) single += c;
+    }
+    return single;
 }
 
 QString ClaimOutputPath(const QString& source, const SaveChoice& choice, BatchSources& sources) {

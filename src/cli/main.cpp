@@ -2,17 +2,20 @@
 // output rules as the desktop program's batch run.
 
 #include "batch/OneFileJob.h"
+#include "textfile/FileNames.h"
 #include "textfile/TextFile.h"
 
 #include <CLI/CLI.hpp>
 
 #include <QFile>
-#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -47,21 +50,20 @@ struct FileOutcome {
     bool failed = false;
 };
 
-// Collects one file's reports as the lines the command prints.
+// Collects one file's reports as the lines the command prints. Names are
+// printed as the command line gave them, in their own bytes.
 class FileReporter : public ErrorReporter {
   public:
-    explicit FileReporter(QString file) : file_(std::move(file)) {}
+    explicit FileReporter(std::string file) : file_(std::move(file)) {}
 
     void ReportError(std::string_view origin, std::string_view description, int line) override {
         // A read error names the file already; anything else is put under its name.
-        const QString text =
-            QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size()));
         std::string message = std::string(Program) + ": ";
-        if (text.startsWith(file_ + QStringLiteral(": "))) {
-            message += text.toStdString();
+        if (description.starts_with(file_ + ": ")) {
+            message += description;
         } else {
-            message += file_.toStdString() + ": " + text.toStdString() + " (" +
-                       std::string(origin) + "at line " + std::to_string(line) + ")";
+            message += file_ + ": " + std::string(description) + " (" + std::string(origin) +
+                       "at line " + std::to_string(line) + ")";
         }
         lines.push_back(std::move(message));
     }
@@ -69,7 +71,7 @@ class FileReporter : public ErrorReporter {
     std::vector<std::string> lines;
 
   private:
-    QString file_;
+    std::string file_;
 };
 
 bool IsStandardInput(const std::string& file) {
@@ -82,35 +84,79 @@ QByteArray ReadStandardInput() {
     return in.readAll();
 }
 
-FileOutcome Condense(const Options& options, const std::string& file, const SaveChoice& choice,
-                     const BatchSources& sources) {
-    const QString path = QString::fromStdString(file);
-    FileReporter reporter(IsStandardInput(file) ? QStringLiteral("-") : path);
+// Claims every result path before any file is condensed, in the order given,
+// so that the names do not depend on which worker is first.
+std::vector<FileOutcome> ClaimOutputPaths(const Options& options, const SaveChoice& choice) {
+    std::vector<FileOutcome> outcomes(options.files.size());
+    if (options.toStdout) return outcomes;
+    QStringList paths;
+    for (const std::string& file : options.files) {
+        if (!IsStandardInput(file)) paths.push_back(DecodeFileName(file));
+    }
+    BatchSources sources(paths);
+    for (std::size_t index = 0; index < options.files.size(); ++index) {
+        const std::string& file = options.files[index];
+        if (IsStandardInput(file)) continue;
+        FileReporter reporter(file);
+        Trap trap(reporter, BatchRunOrigin);
+        trap.step(choice.ToFolder ? 126 : 130, [&] {
+            outcomes[index].outputPath = ClaimOutputPath(DecodeFileName(file), choice, sources);
+        });
+        outcomes[index].reports = std::move(reporter.lines);
+    }
+    return outcomes;
+}
+
+void Condense(const Options& options, const std::string& file, FileOutcome& outcome) {
+    FileReporter reporter(file);
     Trap trap(reporter, BatchRunOrigin);
-    FileOutcome outcome;
     if (IsStandardInput(file)) {
         trap.step(140, [&] {
-            WholeText input = DecodeWholeText(ReadStandardInput());
+            const QByteArray bytes = ReadStandardInput();
+            RequireText(bytes, QStringLiteral("-"));
+            WholeText input = DecodeWholeText(bytes);
             Condensed condensed{
                 CondenseText(std::move(input.Text), options.keep, reporter, options.rules),
                 input.Encoding};
             outcome.result = std::move(condensed);
         });
-    } else {
-        if (!options.toStdout) {
-            trap.step(choice.ToFolder ? 126 : 130,
-                      [&] { outcome.outputPath = OutputPathFor(path, choice, sources); });
-        }
-        outcome.result = CondenseFile(path, options.keep, trap, options.rules);
+    } else if (outcome.reports.empty()) {
+        outcome.result = CondenseFile(DecodeFileName(file), options.keep, trap, options.rules);
     }
-    outcome.reports = std::move(reporter.lines);
+    outcome.reports.insert(outcome.reports.end(), reporter.lines.begin(), reporter.lines.end());
     outcome.failed = !outcome.result || !outcome.reports.empty();
-    return outcome;
 }
 
-void WriteToStandardOutput(std::u16string_view text) {
-    const QByteArray bytes = EncodeText(text, TextEncoding::Utf8);
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+// Standard output, where every write is checked: a full disk or a closed
+// descriptor must not pass for a complete result.
+class StandardOutput {
+  public:
+    bool write(std::string_view bytes) {
+        if (error_ != 0) return false;
+        errno = 0;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) fail();
+        return error_ == 0;
+    }
+    bool flush() {
+        if (error_ != 0) return false;
+        errno = 0;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) fail();
+        return error_ == 0;
+    }
+    // "lintavo-cli: standard output: reason" once, on the first failure.
+    void report() const {
+        std::fprintf(stderr, "%s: standard output: %s\n", Program, std::strerror(error_));
+    }
+    bool failed() const { return error_ != 0; }
+
+  private:
+    void fail() { error_ = errno != 0 ? errno : EIO; }
+
+    int error_ = 0;
+};
+
+std::string_view BytesOf(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
 class Progress {
@@ -130,43 +176,41 @@ class Progress {
 
 // Emits one finished file: its error lines, then its result on standard
 // output or in its result file. Returns whether the file succeeded.
-bool Emit(const Options& options, const std::string& file, FileOutcome& outcome, bool several) {
+bool Emit(const Options& options, const std::string& file, FileOutcome& outcome, bool several,
+          StandardOutput& out) {
     bool ok = !outcome.failed;
     if (outcome.result) {
         const std::u16string& text = outcome.result->ResultText;
         if (options.toStdout || IsStandardInput(file)) {
-            if (several) std::printf("==> %s <==\n", file.c_str());
-            std::fflush(stdout);
-            WriteToStandardOutput(text);
-            if (several) std::fputs("\n\n", stdout);
+            if (several) out.write("==> " + file + " <==\n");
+            out.write(BytesOf(EncodeText(text, TextEncoding::Utf8)));
+            if (several) out.write("\n\n");
         } else {
             try {
                 WriteTextFile(text, outcome.outputPath, outcome.result->Encoding);
-                if (!options.quiet)
-                    std::printf("%s -> %s\n", file.c_str(),
-                                outcome.outputPath.toStdString().c_str());
+                if (!options.quiet) {
+                    out.write(file + " -> " + EncodeFileName(outcome.outputPath).toStdString() +
+                              "\n");
+                }
             } catch (const std::exception& error) {
                 outcome.reports.push_back(std::string(Program) + ": " + error.what());
                 ok = false;
             }
         }
     }
-    std::fflush(stdout);
+    out.flush();
     for (const std::string& line : outcome.reports) std::fprintf(stderr, "%s\n", line.c_str());
     return ok;
 }
 
 // Condenses the files on up to options.jobs threads and emits them in the
 // order given, so that output and result files do not depend on the count.
+// A standard output that fails ends the run: nothing more could be told.
 int Run(const Options& options) {
     SaveChoice choice;
     choice.ToFolder = !options.outputDir.empty();
-    choice.Folder = QString::fromStdString(options.outputDir);
-    QStringList paths;
-    for (const std::string& file : options.files) {
-        if (!IsStandardInput(file)) paths.push_back(QString::fromStdString(file));
-    }
-    const BatchSources sources(paths);
+    choice.Folder = DecodeFileName(options.outputDir);
+    std::vector<FileOutcome> prepared = ClaimOutputPaths(options, choice);
 
     const std::size_t count = options.files.size();
     const std::size_t window =
@@ -183,8 +227,9 @@ int Run(const Options& options) {
             changed.wait(lock, [&] { return next >= count || next < emitted + window; });
             if (next >= count) return;
             const std::size_t index = next++;
+            FileOutcome outcome = std::move(prepared[index]);
             lock.unlock();
-            FileOutcome outcome = Condense(options, options.files[index], choice, sources);
+            Condense(options, options.files[index], outcome);
             lock.lock();
             outcomes[index] = std::move(outcome);
             changed.notify_all();
@@ -195,8 +240,9 @@ int Run(const Options& options) {
     for (std::size_t i = 0; i < threads; ++i) workers.emplace_back(worker);
 
     const Progress progress(!options.quiet && ::isatty(STDERR_FILENO), count);
+    StandardOutput out;
     bool allOk = true;
-    for (std::size_t index = 0; index < count; ++index) {
+    for (std::size_t index = 0; index < count && !out.failed(); ++index) {
         progress.at(index, options.files[index]);
         FileOutcome outcome;
         {
@@ -206,14 +252,31 @@ int Run(const Options& options) {
             outcomes[index].reset();
         }
         progress.done();
-        allOk = Emit(options, options.files[index], outcome, count > 1) && allOk;
+        allOk = Emit(options, options.files[index], outcome, count > 1, out) && allOk;
         {
             std::lock_guard lock(mutex);
             ++emitted;
+            if (out.failed()) next = count;  // no worker starts another file
         }
         changed.notify_all();
     }
-    return allOk ? 0 : 1;
+    if (out.flush()) return allOk ? 0 : 1;
+    out.report();
+    return 1;
+}
+
+// Numbers are read in plain decimal: a leading zero is no octal mark and
+// "0x" no hexadecimal one. Leading zeros go so that the range check that
+// follows reads the number as written.
+std::string PlainDecimal(std::string value) {
+    const bool negative = value.starts_with('-');
+    const std::string_view digits = std::string_view(value).substr(negative ? 1 : 0);
+    if (digits.empty() ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        throw CLI::ValidationError("Value " + value + " is not a whole number");
+    }
+    const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
+    return (negative ? "-" : "") + std::string(digits.substr(first));
 }
 
 }  // namespace
@@ -227,16 +290,19 @@ int main(int argc, char** argv) {
         "Each result holds the word counts and the kept sentences, in the source's encoding.",
         Program};
     app.add_option("-k,--keep", options.keep, "Maximum percentage of words to keep (1 to 99)")
+        ->transform(PlainDecimal)
         ->check(CLI::Range(1, 99))
         ->default_val(75)
         ->type_name("PERCENT");
-    app.add_option("-o,--output-dir", options.outputDir,
-                   "Save results in DIR instead of beside each source")
-        ->check(CLI::ExistingDirectory)
-        ->type_name("DIR");
+    CLI::Option* outputDir = app.add_option("-o,--output-dir", options.outputDir,
+                                            "Save results in DIR instead of beside each source")
+                                 ->check(CLI::ExistingDirectory)
+                                 ->type_name("DIR");
     app.add_flag("-c,--stdout", options.toStdout,
-                 "Write the results to standard output (UTF-8) instead of files");
+                 "Write the results to standard output (UTF-8) instead of files")
+        ->excludes(outputDir);
     app.add_option("-j,--jobs", options.jobs, "Files condensed in parallel (default: processors)")
+        ->transform(PlainDecimal)
         ->check(CLI::Range(1u, 1024u))
         ->type_name("N");
     app.add_flag("-q,--quiet", options.quiet, "Print nothing but errors");

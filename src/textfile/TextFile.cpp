@@ -23,7 +23,7 @@ namespace lintavo {
 using namespace std::string_view_literals;
 
 FileError::FileError(const QString& path, const QString& reason)
-    : std::runtime_error((path + QStringLiteral(": ") + reason).toStdString()),
+    : std::runtime_error((EncodeFileName(path) + ": " + reason.toUtf8()).toStdString()),
       path_(path),
       reason_(reason) {}
 

@@ -49,11 +49,15 @@ Outcome RunCli(const QStringList& arguments, const QString& workingDir = {},
     return RunProgram(QStringLiteral(LINTAVO_CLI), arguments, options);
 }
 
-// Arguments as bytes, which QProcess cannot pass when they are not UTF-8: the
-// shell turns each printf format (octal escapes) into one argument.
-Outcome RunCliWithByteArguments(const QStringList& printfFormats, const QString& workingDir) {
+// Arguments as bytes, which QProcess cannot pass when they are not UTF-8: an
+// argument with a backslash is a printf format (octal escapes) that the shell
+// turns into the argument.
+Outcome RunCliWithByteArguments(const QStringList& arguments, const QString& workingDir) {
     QString script = QStringLiteral("exec \"$0\"");
-    for (const QString& format : printfFormats) script += " \"$(printf '" + format + "')\"";
+    for (const QString& argument : arguments) {
+        script +=
+            argument.contains(u'\\') ? " \"$(printf '" + argument + "')\"" : " '" + argument + "'";
+    }
     RunOptions options;
     options.workingDir = workingDir;
     return RunProgram(QStringLiteral("/bin/sh"), {"-c", script, QStringLiteral(LINTAVO_CLI)},
@@ -166,7 +170,9 @@ TEST_F(CliTest, RefusesWhatIsNotARegularTextFile) {
               "lintavo-cli: /dev/null: not a regular file\n"
               "lintavo-cli: program: binary file, not text\n");
     EXPECT_EQ(Read(Path("a_Summarized.txt")), ResultAt70);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 4);
+    EXPECT_EQ(
+        QDir(dir_.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(),
+        4);
     EXPECT_FALSE(QFileInfo::exists("/dev/null_Summarized"));
 
     const Outcome binaryInput = RunCli({"-"}, dir_.path(), QByteArray("a\0b", 3));
@@ -242,6 +248,9 @@ TEST_F(CliTest, OpensANameThatIsNotUtf8ByItsBytes) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.out.startsWith("==> caf\xE9.txt <==\n")) << run.out.toStdString();
     EXPECT_EQ(run.err, "lintavo-cli: gon\xE9.txt: No such file or directory\n");
+    // Qt's own removal of the folder cannot name these files.
+    ::unlink((folder + "caf\xE9.txt").constData());
+    ::unlink((folder + "caf\xE9_Summarized.txt").constData());
 }
 
 TEST_F(CliTest, ReadsStandardInput) {

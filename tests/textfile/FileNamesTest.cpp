@@ -63,7 +63,9 @@ TEST(FileNamesTest, ReadsAndWritesAFileWhoseNameIsNotUtf8) {
     const QString source = DecodeFileName(folder + "caf\xE9.txt");
     EXPECT_EQ(ReadTextFile(source).joined(), u"Tea.");
     WriteTextFile(u"Milk.", DecodeFileName(folder + "caf\xE9_Summarized.txt"), TextEncoding::Utf8);
-    EXPECT_EQ(::access((folder + "caf\xE9_Summarized.txt").constData(), F_OK), 0);
+    EXPECT_EQ(::unlink((folder + "caf\xE9_Summarized.txt").constData()), 0);
+    // Qt's own removal of the folder cannot name these files.
+    ::unlink((folder + "caf\xE9.txt").constData());
 }
 
 }  // namespace
