@@ -427,7 +427,7 @@ void Form1::PushButton4_Click() {
     trap.step(112, [&] { settings_.Write(QStringLiteral("LastFolder"), folder); });
     std::optional<BusyState> busy;
     trap.step(114, [&] { busy.emplace(*this); });
-    AddFolderTree(folder, QStringLiteral("*.") + answer, *this, &trap);  // 116 .. 134
+    AddFolderTree(folder, PatternForExtension(answer), *this, &trap);  // 116 .. 134
     trap.step(136, [&] { busy.reset(); });
 }
 
