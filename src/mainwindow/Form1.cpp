@@ -339,9 +339,12 @@ void Form1::LoadHandPointer() {
 }
 
 QString Form1::DesktopFolder() {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty()) throw std::runtime_error("The desktop folder is not known");
-    return desktop + PathSeparator;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    // Many Linux desktops have no desktop folder; a default that does not
+    // exist would stop the first run with "Folder does not exist".
+    if (!IsFolder(folder)) folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    if (folder.isEmpty()) throw std::runtime_error("The desktop folder is not known");
+    return folder.endsWith(PathSeparator) ? folder : folder + PathSeparator;
 }
 
 void Form1::AddToFileList(const QString& path) {
