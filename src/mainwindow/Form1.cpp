@@ -2,6 +2,7 @@
 
 #include "batch/OneFileJob.h"
 #include "batch/Paths.h"
+#include "mainwindow/WindowPlacement.h"
 #include "shell/ErrorReport.h"
 #include "shell/Samples.h"
 #include "textfile/TextFile.h"
@@ -319,6 +320,7 @@ void Form1::Form_Load() {
     } else {
         trap.step(150, [&] { Frame5->setEnabled(false); });
     }
+    PlaceAndRememberWindow(*this);
 }
 
 void Form1::ApplySkin() {
