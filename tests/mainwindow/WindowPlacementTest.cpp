@@ -94,6 +94,14 @@ TEST_F(WindowPlacementTest, OpensWhereTheUserLeftIt) {
     EXPECT_TRUE(dialogs_.errorReports.isEmpty());
 }
 
+TEST_F(WindowPlacementTest, OpensMaximizedWhenItWasClosedSo) {
+    Store("WindowGeometry", "100,80,900,600,maximized");
+    Open();
+    EXPECT_TRUE(window_->isMaximized());
+    window_->close();
+    EXPECT_EQ(Stored("WindowGeometry"), "100,80,900,600,maximized");
+}
+
 TEST_F(WindowPlacementTest, BringsAPlaceFromALargerScreenBackOntoThisOne) {
     Store("WindowGeometry", "1700,1100,1600,1000");
     Open();
