@@ -40,10 +40,40 @@ add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/lintavo-cli.1.gz"
 add_custom_target(lintavo_manual ALL DEPENDS "${PROJECT_BINARY_DIR}/lintavo-cli.1.gz")
 install(FILES "${PROJECT_BINARY_DIR}/lintavo-cli.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
 
+# The licence, where Debian keeps every package's: share/doc/lintavo/copyright
+# in the machine-readable form, made from LICENSE so that there is one text.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/LICENSE")
+file(STRINGS "${PROJECT_SOURCE_DIR}/LICENSE" license_lines)
+set(license_terms "")
+set(in_terms FALSE)
+foreach(line IN LISTS license_lines)
+  if(line MATCHES "^Permission is hereby granted")
+    set(in_terms TRUE)
+  endif()
+  if(in_terms)
+    if(line STREQUAL "")
+      string(APPEND license_terms " .\n")
+    else()
+      string(APPEND license_terms " ${line}\n")
+    endif()
+  endif()
+endforeach()
+file(WRITE "${PROJECT_BINARY_DIR}/copyright"
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+  "Upstream-Name: lintavo\n"
+  "Upstream-Contact: Lintavo developers <support@lintavo.example>\n"
+  "\n"
+  "Files: *\n"
+  "Copyright: 2026 The Lintavo developers\n"
+  "License: Expat\n"
+  "${license_terms}")
+install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/lintavo")
+
 # A Debian package of the same tree: cpack -G DEB in the build folder.
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "lintavo")
 set(CPACK_PACKAGE_VENDOR "Tarnwick")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_PACKAGE_CONTACT "Lintavo developers <support@lintavo.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Batch text condenser, desktop program and command line")
 set(CPACK_PACKAGE_DESCRIPTION "Lintavo keeps the most telling whole sentences of each text file, up to a chosen share of its words, and writes a result file per source. It comes as a desktop program and as lintavo-cli for scripts.")

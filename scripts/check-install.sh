@@ -22,9 +22,11 @@ dpkg-deb --info "$package" | grep -E "Package|Version|Depends"
 apt-get install -y -qq --reinstall "./$package" >/dev/null
 for path in /usr/bin/lintavo /usr/bin/lintavo-cli /usr/lib/lintavo/lintavo /usr/lib/lintavo/Samples \
             /usr/share/applications/lintavo.desktop /usr/share/icons/hicolor/scalable/apps/lintavo.svg \
-            /usr/share/man/man1/lintavo-cli.1.gz; do
+            /usr/share/man/man1/lintavo-cli.1.gz /usr/share/doc/lintavo/copyright; do
   [ -e "$path" ] || { echo "missing after install: $path"; exit 1; }
 done
+grep -q "^Copyright: 2026 The Lintavo developers$" /usr/share/doc/lintavo/copyright ||
+  { echo "the package's copyright file does not name the copyright holder"; exit 1; }
 
 echo "== the installed window"
 mkdir -p "$work/home"

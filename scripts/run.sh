@@ -7,11 +7,14 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default
 
+# Only the program that is started is built; scripts/test.sh builds the tests.
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  cmake --build --preset default --target lintavo
   exec build/default/src/app/lintavo
 fi
+
+cmake --build --preset default --target lintavo-cli
 
 echo "No display: condensing the samples with lintavo-cli instead."
 mkdir -p build/summaries

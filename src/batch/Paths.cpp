@@ -40,7 +40,10 @@ QString CollapseBackslashes(const QString& path, QChar separator) {
     if (!path.startsWith(separator)) return CollapsePairs(path, separator);
     qsizetype k = 1;
     while (k < path.size() && path[k] == separator) ++k;
-    return QString(2, separator) + CollapsePairs(QStringView(path).mid(k), separator);
+    // A leading "\\" names a network share; a leading run of "/" is the root
+    // and nothing else, so it is written as the system writes it.
+    const QString lead = separator == u'\\' ? QString(2, separator) : QString(separator);
+    return lead + CollapsePairs(QStringView(path).mid(k), separator);
 }
 
 bool IsFolder(const QString& path) {

@@ -18,8 +18,8 @@ QString PathWithoutExtension(const QString& p);
 QString ExtensionOf(const QString& p);
 
 // Collapses doubled separators in one pass from the left (three become two,
-// four become two). A path that starts with a separator starts with exactly
-// two afterwards, as a network share's name does.
+// four become two). A leading run of separators becomes one "/" (the root),
+// or exactly two backslashes, as a network share's name is written.
 QString CollapseBackslashes(const QString& path, QChar separator = PathSeparator);
 
 // True when the path names an existing folder; every failure gives false.

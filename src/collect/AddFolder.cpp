@@ -293,6 +293,17 @@ bool MatchesFilePattern(const QString& name, const QString& pattern) {
     return w == wildcards.size();
 }
 
+QString PatternForExtension(const QString& extension) {
+    QStringView bare(extension);
+    // People write an extension the way they would write its pattern.
+    if (bare.startsWith(u"*.")) {
+        bare = bare.mid(2);
+    } else if (bare.startsWith(u'.')) {
+        bare = bare.mid(1);
+    }
+    return QStringLiteral("*.") + bare.toString();
+}
+
 QStringList ListFiles(const QString& folder, const QString& pattern) {
     QString prefix = folder;
     if (!prefix.endsWith(PathSeparator)) prefix += PathSeparator;

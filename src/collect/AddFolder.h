@@ -53,6 +53,10 @@ int AttributesOf(const QString& path);
 // without a dot. Every other character stands for itself.
 bool MatchesFilePattern(const QString& name, const QString& pattern);
 
+// The file pattern for an extension as the user typed it: "txt", ".txt" and
+// "*.txt" all give "*.txt"; "*" gives "*.*", every file.
+QString PatternForExtension(const QString& extension);
+
 // The names of one folder's files (hidden ones included, folders and special
 // files excluded) that match the pattern, in the order of the directory
 // listing. A folder that cannot be listed gives none.

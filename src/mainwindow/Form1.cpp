@@ -2,6 +2,7 @@
 
 #include "batch/OneFileJob.h"
 #include "batch/Paths.h"
+#include "mainwindow/WindowPlacement.h"
 #include "shell/ErrorReport.h"
 #include "shell/Samples.h"
 #include "textfile/TextFile.h"
@@ -319,6 +320,7 @@ void Form1::Form_Load() {
     } else {
         trap.step(150, [&] { Frame5->setEnabled(false); });
     }
+    PlaceAndRememberWindow(*this);
 }
 
 void Form1::ApplySkin() {
@@ -339,9 +341,12 @@ void Form1::LoadHandPointer() {
 }
 
 QString Form1::DesktopFolder() {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty()) throw std::runtime_error("The desktop folder is not known");
-    return desktop + PathSeparator;
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    // Many Linux desktops have no desktop folder; a default that does not
+    // exist would stop the first run with "Folder does not exist".
+    if (!IsFolder(folder)) folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    if (folder.isEmpty()) throw std::runtime_error("The desktop folder is not known");
+    return folder.endsWith(PathSeparator) ? folder : folder + PathSeparator;
 }
 
 void Form1::AddToFileList(const QString& path) {
@@ -427,7 +432,7 @@ void Form1::PushButton4_Click() {
     trap.step(112, [&] { settings_.Write(QStringLiteral("LastFolder"), folder); });
     std::optional<BusyState> busy;
     trap.step(114, [&] { busy.emplace(*this); });
-    AddFolderTree(folder, QStringLiteral("*.") + answer, *this, &trap);  // 116 .. 134
+    AddFolderTree(folder, PatternForExtension(answer), *this, &trap);  // 116 .. 134
     trap.step(136, [&] { busy.reset(); });
 }
 

@@ -11,35 +11,46 @@
 namespace lintavo {
 namespace {
 
-// The examples are written with "\"; each runs with both separators.
-class CollapseTest : public ::testing::TestWithParam<QChar> {};
-
-TEST_P(CollapseTest, CollapsesDoubledSeparators) {
-    const QChar separator = GetParam();
-    const auto native = [&](const char* text) {
+// The cases are written with backslashes; each runs with both separators. A leading
+// pair of backslashes names a network share and stays; a leading run of "/"
+// is the root, written as one.
+TEST(CollapseBackslashes, CollapsesDoubledSeparators) {
+    struct {
+        const char* path;
+        const char* withBackslashes;
+        const char* withSlashes;
+    } cases[] = {
+        {"C:\\\\Texts\\\\a.txt", "C:\\Texts\\a.txt", "C:\\Texts\\a.txt"},
+        {"\\\\srv\\docs\\\\a.txt", "\\\\srv\\docs\\a.txt", "\\srv\\docs\\a.txt"},
+        {"\\\\\\srv\\a.txt", "\\\\srv\\a.txt", "\\srv\\a.txt"},
+        {"\\a.txt", "\\\\a.txt", "\\a.txt"},
+        {"C:\\a\\\\\\b.txt", "C:\\a\\\\b.txt", "C:\\a\\\\b.txt"},
+        {"a\\\\\\\\b", "a\\\\b", "a\\\\b"},
+        {"a\\\\\\\\\\b", "a\\\\\\b", "a\\\\\\b"},
+        {"", "", ""},
+        {"\\\\", "\\\\", "\\"},
+        {"\\", "\\\\", "\\"},
+        {"\\\\\\\\\\", "\\\\", "\\"},
+        {"C:\\\\report.txt", "C:\\report.txt", "C:\\report.txt"},  // a drive's root and a name
+        {"\\\\home\\u\\\\a.txt", "\\\\home\\u\\a.txt", "\\home\\u\\a.txt"},
+    };
+    const auto written = [](const char* text, QChar separator) {
         return QString::fromLatin1(text).replace(u'\\', separator);
     };
-    const std::pair<const char*, const char*> cases[] = {
-        {"C:\\\\Texts\\\\a.txt", "C:\\Texts\\a.txt"},
-        {"\\\\srv\\docs\\\\a.txt", "\\\\srv\\docs\\a.txt"},
-        {"\\\\\\srv\\a.txt", "\\\\srv\\a.txt"},
-        {"\\a.txt", "\\\\a.txt"},
-        {"C:\\a\\\\\\b.txt", "C:\\a\\\\b.txt"},
-        {"a\\\\\\\\b", "a\\\\b"},
-        {"a\\\\\\\\\\b", "a\\\\\\b"},
-        {"", ""},
-        {"\\\\", "\\\\"},
-        {"\\", "\\\\"},
-        {"\\\\\\\\\\", "\\\\"},
-        {"C:\\\\report.txt", "C:\\report.txt"},  // a drive's root joined with a name
-    };
-    for (const auto& [path, expected] : cases) {
-        EXPECT_EQ(CollapseBackslashes(native(path), separator), native(expected)) << path;
+    for (const auto& c : cases) {
+        EXPECT_EQ(CollapseBackslashes(c.path, u'\\'), c.withBackslashes) << c.path;
+        EXPECT_EQ(CollapseBackslashes(written(c.path, u'/'), u'/'), written(c.withSlashes, u'/'))
+            << c.path;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSeparators, CollapseTest,
-                         ::testing::Values(QChar(u'\\'), QChar(u'/')));
+// What the file list gets from a multiple selection or a folder walk must be
+// the path a single file gets, or one file is listed under two spellings.
+TEST(CollapseBackslashes, WritesPathsAsThisSystemDoes) {
+    EXPECT_EQ(CollapseBackslashes("//home/ann/notes.txt"), "/home/ann/notes.txt");
+    EXPECT_EQ(CollapseBackslashes("/home/ann//notes.txt"), "/home/ann/notes.txt");
+    EXPECT_EQ(CollapseBackslashes("/"), "/");
+}
 
 TEST(Paths, SplitsNamesFoldersAndExtensions) {
     struct {

@@ -100,9 +100,9 @@ class FolderTree : public ::testing::Test {
     QString Folder(std::string_view relative) const {
         return Root() + "/" + QString::fromUtf8(relative.data(), qsizetype(relative.size()));
     }
-    // A path as the file list receives it: an absolute path passes through
-    // CollapseBackslashes, which gives it a doubled leading separator.
-    QString Listed(std::string_view relative) const { return "/" + Folder(relative); }
+    // A path as the file list receives it: as the system writes it, with one
+    // leading separator, whatever the walk joined on the way.
+    QString Listed(std::string_view relative) const { return Folder(relative); }
 
     QStringList Collect(const QString& pattern = "*.*") {
         AddFolderTree(Root(), pattern, host_);
@@ -229,6 +229,33 @@ TEST(MatchesFilePattern, Table) {
                   c.matches)
             << c.name << " against " << c.pattern;
     }
+}
+
+TEST(PatternForExtension, TakesTheExtensionHoweverItIsWritten) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"txt", "*.txt"}, {".txt", "*.txt"}, {"*.txt", "*.txt"},     {"TXT", "*.TXT"},
+        {"*", "*.*"},     {"*.*", "*.*"},    {"tar.gz", "*.tar.gz"},
+    };
+    for (const auto& [extension, pattern] : cases)
+        EXPECT_EQ(PatternForExtension(extension), pattern) << extension;
+}
+
+TEST_F(FolderTree, AddsTheSameFilesForEverySpellingOfAnExtension) {
+    Make({"a.txt", "b.doc", "sub/", "sub/c.TXT"});
+    for (const char* extension : {"txt", ".txt", "*.txt"}) {
+        host_.added.clear();
+        EXPECT_EQ(Sorted(Collect(PatternForExtension(extension))),
+                  Sorted({Listed("a.txt"), Listed("sub/c.TXT")}))
+            << extension;
+    }
+}
+
+TEST_F(FolderTree, ListsPathsWithOneLeadingSeparatorAlsoFromAFolderGivenWithItsOwn) {
+    Make({"a.txt", "sub/", "sub/b.txt"});
+    AddFolderTree(Root() + "/", "*.*", host_);
+    EXPECT_EQ(Sorted(host_.added), Sorted({Listed("a.txt"), Listed("sub/b.txt")}));
+    for (const QString& path : std::as_const(host_.added))
+        EXPECT_FALSE(path.startsWith("//") || path.contains("//")) << path.toStdString();
 }
 
 TEST(HasUnsafeCharacters, Table) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace lintavo {
@@ -44,12 +45,60 @@ std::string Describe(const Summarizer& s) {
     return out;
 }
 
+// A case's text on one line, as the test list shows it: control characters
+// written as escapes, so that a line break cannot split the listing.
+std::string Visible(std::u16string_view text) {
+    std::string out;
+    for (char16_t c : text) {
+        switch (c) {
+            case u'\r':
+                out += "\\r";
+                break;
+            case u'\n':
+                out += "\\n";
+                break;
+            case u'\t':
+                out += "\\t";
+                break;
+            case u'\f':
+                out += "\\f";
+                break;
+            default:
+                out += Narrow(std::u16string_view(&c, 1));
+        }
+    }
+    return out;
+}
+
+// A table case's name: its position and the first words of its text
+// ("3_Wait_what"), instead of a dump of the case's bytes.
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name = std::to_string(info.index);
+    bool wordStarts = true;
+    for (const char16_t* c = info.param.text; *c != 0; ++c) {
+        const bool letterOrDigit =
+            (*c >= u'a' && *c <= u'z') || (*c >= u'A' && *c <= u'Z') || (*c >= u'0' && *c <= u'9');
+        if (letterOrDigit && wordStarts) {
+            if (name.size() >= 24) break;  // whole words, a few of them
+            name += '_';
+        }
+        if (letterOrDigit) name += static_cast<char>(*c);
+        wordStarts = !letterOrDigit;
+    }
+    return name;
+}
+
 struct ParseCase {
     const char16_t* text;
     const char* model;
     int words;
     int lastParagraph;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << '"' << Visible(c.text) << '"';
+}
 
 class ParseTest : public ::testing::TestWithParam<ParseCase> {};
 
@@ -83,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{u"End.\r\n\r\n", "0[End ._]", 1, 1},
                       ParseCase{u"a\u00a0b\fc", "0[a \\u00A0 b \f c]", 3, 0},
                       ParseCase{u"x\U0001F600y", "0[x \\uD83D \\uDE00 y]", 2, 0},
-                      ParseCase{u"In 2021 we met", "0[In_ 2021_ we_ met]", 3, 0}));
+                      ParseCase{u"In 2021 we met", "0[In_ 2021_ we_ met]", 3, 0}),
+    CaseName<ParseCase>);
 
 // Every sentence of the text as Assemble gives it, joined by " / ".
 std::string SentencesOf(const char16_t* text, SentenceRules rules) {
@@ -104,6 +154,10 @@ struct SentenceCase {
     const char* natural;
     const char* classic;
 };
+
+void PrintTo(const SentenceCase& c, std::ostream* out) {
+    *out << '"' << Visible(c.text) << '"';
+}
 
 class SentenceRulesTest : public ::testing::TestWithParam<SentenceCase> {};
 
@@ -167,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
         SentenceCase{u"i went home after work. then i slept.",
                      "i went home after work. / then i slept.",
                      "i went home after work. / then i slept."},
-        SentenceCase{u"Stop!see Go. Mr.", "Stop!see Go. / Mr.", "Stop! / see Go. / Mr."}));
+        SentenceCase{u"Stop!see Go. Mr.", "Stop!see Go. / Mr.", "Stop! / see Go. / Mr."}),
+    CaseName<SentenceCase>);
 
 TEST(Summarizer, HoldsTheNineteenStopWords) {
     RecordingReporter reporter;

@@ -2,9 +2,11 @@
 # Differential test of the condenser: the command-line program against the
 # reference model of the condenser (reference_condenser.py), byte for byte.
 #
-# Usage: differential_test.sh CLI_BINARY SAMPLES_DIR [CASE_COUNT [MODES]]
+# Usage: differential_test.sh CLI_BINARY SAMPLES_DIR [CASES [MODES]]
 #
-#  1. generates CASE_COUNT (default 150) random texts into a temporary folder;
+#  1. generates random texts into a temporary folder: CASES is a count N
+#     (default 150) for the texts 1 to N, or a range FIRST-LAST; a text's
+#     content depends only on its number, so ranges split one run into parts;
 #  2. for every text, every sentence-rules mode of MODES (default "natural
 #     classic") and every keep value of KEEPS runs
 #        CLI_BINARY --sentence-rules MODE -c -k K FILE
@@ -13,21 +15,22 @@
 #     (the model writes all keep values of a file and mode in one start);
 #  3. does the same for the UTF-8 files of SAMPLES_DIR (with or without the
 #     EF BB BF mark); UTF-16 files and files that are not valid UTF-8 are
-#     skipped.
-# Each mismatch is printed with its file, mode, keep value and the start of
-# a diff of the two outputs.  The last line is "N passed, M failed"; the exit
+#     skipped.  A SAMPLES_DIR of "-" checks no samples.
+# Each file gets a line when it is done, so that a long run shows where it
+# is.  Each mismatch is printed with its file, mode, keep value and the start
+# of a diff of the two outputs.  The last line is "N passed, M failed"; the exit
 # status is 1 when M > 0.
 
 set -u
 
 if [ $# -lt 2 ] || [ $# -gt 4 ]; then
-    echo "usage: $0 CLI_BINARY SAMPLES_DIR [CASE_COUNT [MODES]]" >&2
+    echo "usage: $0 CLI_BINARY SAMPLES_DIR [CASES [MODES]]" >&2
     exit 2
 fi
 
 CLI=$1
 SAMPLES=$2
-COUNT=${3:-150}
+CASES=${3:-150}
 MODES=${4:-natural classic}
 HERE=$(cd "$(dirname "$0")" && pwd)
 MODEL="$HERE/reference_condenser.py"
@@ -38,7 +41,15 @@ if [ ! -x "$CLI" ]; then
     echo "error: $CLI is not an executable file" >&2
     exit 2
 fi
-if [ ! -d "$SAMPLES" ]; then
+case $CASES in
+    *-*) FIRST=${CASES%-*} LAST=${CASES#*-} ;;
+    *) FIRST=1 LAST=$CASES ;;
+esac
+if ! [[ $FIRST =~ ^[0-9]+$ && $LAST =~ ^[0-9]+$ ]] || [ "$FIRST" -lt 1 ]; then
+    echo "error: CASES must be a count or a range FIRST-LAST from 1, not $CASES" >&2
+    exit 2
+fi
+if [ "$SAMPLES" != - ] && [ ! -d "$SAMPLES" ]; then
     echo "error: $SAMPLES is not a folder" >&2
     exit 2
 fi
@@ -47,7 +58,7 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/condenser-diff.XXXXXX") || exit 2
 trap 'rm -rf "$WORK"' EXIT
 
 mkdir -p "$WORK/cases"
-if ! python3 "$GENERATOR" "$WORK/cases" "$COUNT"; then
+if ! python3 "$GENERATOR" "$WORK/cases" "$LAST"; then
     echo "error: generating the cases failed" >&2
     exit 2
 fi
@@ -56,7 +67,7 @@ passed=0
 failed=0
 
 check_file() {
-    local file=$1 mode k rc_cli rc_ref keep_args=()
+    local file=$1 mode k rc_cli rc_ref keep_args=() failed_before=$failed
     for k in $KEEPS; do
         keep_args+=(--keep "$k")
     done
@@ -90,12 +101,18 @@ check_file() {
                 "$WORK/ref-$k.out" | head -n 20 | cut -c 1-300
         done
     done
+    if [ $failed -eq $failed_before ]; then
+        echo "ok: $(basename "$file")"
+    else
+        echo "MISMATCHED: $(basename "$file")"
+    fi
 }
 
-for f in "$WORK"/cases/*.txt; do
-    check_file "$f"
+for ((i = FIRST; i <= LAST; i++)); do
+    check_file "$(printf '%s/cases/case-%04d.txt' "$WORK" "$i")"
 done
 
+[ "$SAMPLES" = - ] && SAMPLES=$WORK/no-samples
 for f in "$SAMPLES"/*; do
     [ -f "$f" ] || continue
     first_two=$(head -c 2 "$f" | od -An -tx1 | tr -d ' \n')

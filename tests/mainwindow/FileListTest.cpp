@@ -54,7 +54,7 @@ TEST_F(FileListTest, AddsTheFilesChosenInTheDialog) {
     Button("PushButton1")->click();
     Button("PushButton1")->click();  // cancelled
     Button("PushButton1")->click();
-    EXPECT_EQ(Entries(), QStringList({"/texts//one.txt", "//texts/a.txt", "//texts/b.txt"}));
+    EXPECT_EQ(Entries(), QStringList({"/texts//one.txt", "/texts/a.txt", "/texts/b.txt"}));
     EXPECT_EQ(
         dialogs_.fileRequests.first(),
         "Add File(s) - Hold Ctrl to select multiple files | Text Files (*.txt);;All Files (*)");
@@ -79,9 +79,28 @@ TEST_F(FileListTest, TakesDroppedFilesAndFolders) {
     Drop({Path("first"), Path("second"), tilde});
     QStringList firstFolder = Entries().mid(0, 2);
     firstFolder.sort();
-    EXPECT_EQ(firstFolder, QStringList({"/" + first, "/" + Path("first/notes.md")}));
-    EXPECT_EQ(Entries().mid(2), QStringList({"/" + second, tilde}));
+    EXPECT_EQ(firstFolder, QStringList({first, Path("first/notes.md")}));
+    EXPECT_EQ(Entries().mid(2), QStringList({second, tilde}));
     EXPECT_FALSE(window_->IsBusy());
+}
+
+TEST_F(FileListTest, ListsAFileUnderOneSpellingHoweverItWasAdded) {
+    Open();
+    const QString a = Write("notes/a.txt");
+    const QString b = Write("notes/b.txt");
+    dialogs_.fileAnswers = {{a}, {a, b}};
+    Button("PushButton1")->click();
+    Button("PushButton1")->click();
+    Drop({a});
+    Drop({Path("notes")});
+    dialogs_.inputAnswers = {".txt"};
+    dialogs_.folderAnswers = {Path("notes") + "/"};
+    Button("PushButton4")->click();
+
+    EXPECT_EQ(Entries().count(a), 5) << Entries().join(" ").toStdString();
+    EXPECT_EQ(Entries().count(b), 3) << Entries().join(" ").toStdString();
+    EXPECT_EQ(Entries().size(), 8);
+    EXPECT_TRUE(dialogs_.errorReports.isEmpty());
 }
 
 TEST_F(FileListTest, RemovesAndClearsUnlessBusy) {
@@ -167,7 +186,7 @@ TEST_F(FileListTest, AddsEveryFileOfAFolderTreeWithTheExtension) {
     dialogs_.inputAnswers = {"txt"};
     dialogs_.folderAnswers = {Path("tree") + "/"};
     Button("PushButton4")->click();
-    EXPECT_EQ(Entries(), QStringList({"/" + top, "/" + deep}));
+    EXPECT_EQ(Entries(), QStringList({top, deep}));
     ASSERT_EQ(dialogs_.inputRequests.size(), 1u);
     EXPECT_EQ(dialogs_.inputRequests[0].text,
               "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for "

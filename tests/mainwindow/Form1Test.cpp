@@ -84,6 +84,24 @@ TEST_F(Form1Test, RestoresWhatTheUserChose) {
     EXPECT_EQ(Find<QLineEdit>("Text1")->text(), Desktop() + "/");
 }
 
+TEST_F(Form1Test, SavesIntoTheHomeFolderWhereThereIsNoDesktopFolder) {
+    QDir(Desktop()).removeRecursively();
+    Open();
+    EXPECT_EQ(Find<QLineEdit>("Text1")->text(), dir_.path() + "/");
+    EXPECT_EQ(Stored("Text1"), dir_.path() + "/");
+    Find<QSlider>("Slider1")->setValue(70);
+    window_->AddToFileList(Write("in/a.txt", Text));
+    Find<QPushButton>("PushButton3")->click();
+    EXPECT_EQ(Read(Path("a.txt")), ResultAt70);
+    EXPECT_EQ(Messages(), QStringList{"Done."});
+
+    // A folder that has gone gives way to the home folder at the next start.
+    Store("Text1", Path("gone") + "/");
+    Open();
+    EXPECT_EQ(Find<QLineEdit>("Text1")->text(), dir_.path() + "/");
+    EXPECT_TRUE(dialogs_.errorReports.isEmpty());
+}
+
 TEST_F(Form1Test, ReportsABadStoredValueAndGoesOnLoading) {
     Store("Slider1", "plenty");
     Store("Option2", "True");
@@ -185,8 +203,8 @@ TEST_F(Form1Test, SaysWhyARunCannotStart) {
 TEST_F(Form1Test, WritesBesideTheSourceWhenNeitherOptionIsStored) {
     Store("Option1", "False");
     Store("Option2", "False");
-    QDir(Desktop()).removeRecursively();  // no folder in the box at all
     Open();
+    Find<QLineEdit>("Text1")->setText(Path("missing"));  // no folder in the box at all
     EXPECT_FALSE(QFileInfo(Find<QLineEdit>("Text1")->text()).isDir());
     EXPECT_FALSE(Find<QRadioButton>("Option1")->isChecked());
     EXPECT_FALSE(Find<QRadioButton>("Option2")->isChecked());
