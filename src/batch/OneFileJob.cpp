@@ -102,12 +102,10 @@ QString OutputPathFor(const QString& source, const SaveChoice& choice,
                                 : CollapseBackslashes(FolderOf(F) + PathSeparator + FileNameOf(F));
     while (CollapseBackslashes(F) == O || IsSameFile(F, O) || sources.Contains(O))
         O = MarkedName(O);
-    // The collapse keeps a leading pair of separators, and leaves a pair where
-    // there were three, as a network share's name needs elsewhere; here a run
-    // of separators means one, and a result's path is shown as the system
-    // writes it.
-    // (By hand: a regular expression refuses a name that holds a byte that is
-    // not UTF-8.)
+    // The collapse leaves a pair where there were three inside a path; here a
+    // run of separators means one, and a result's path is shown as the system
+    // writes it. (By hand: a regular expression refuses a name that holds a
+    // byte that is not UTF-8.)
     QString single;
     single.reserve(O.size());
     for (const QChar c : O) {
