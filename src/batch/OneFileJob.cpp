@@ -155,7 +155,7 @@ std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporte
                              " are possible");
     }
     Summarizer summarizer(reporter, rules);
-    summarizer.Summarize(std::move(text), static_cast<double>(sliderValue) / 100);
+    summarizer.SummarizeAndRelease(std::move(text), static_cast<double>(sliderValue) / 100);
     // The summary of a large text is large: the count lines go in front of it
     // instead of both being copied into a new string.
     std::u16string result = std::move(summarizer.Summary);

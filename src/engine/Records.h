@@ -1,14 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lintavo {
-
-class Summarizer;
 
 // One token of the text. Its characters are not copied: the token is the
 // stretch Start .. Start + Length of the text it was read from. The record is
@@ -24,35 +21,34 @@ struct WordInstance {
 };
 static_assert(sizeof(WordInstance) == 12);
 
-// One distinct word, filed in Words under its lower-case form. Its occurrence
-// lists are stretches of two flat arrays that the Summarizer owns: one array
-// for all words instead of two growing vectors per word.
+// One distinct word, filed in Words under its lower-case form. Where its
+// occurrences are is not kept with it: a large text has as many occurrences as
+// words, and only their number is needed to rank and score. The lists are
+// worked out on demand from the token records (Summarizer::WordSequenceOccurances
+// and Summarizer::SentenceOccurances).
 struct WordInfo {
     std::u16string Token;
+    int32_t OccurrenceCount = 0;
     bool ShouldIgnore = false;
-    std::span<const int32_t> WordSequenceOccurances;  // token positions, ascending
-    std::span<const int32_t> SentenceOccurances;      // sentence numbers, one per occurrence
     bool IsRealWord = false;
     bool IsInScoreRange = false;
 
-    int32_t Occurrences() const { return static_cast<int32_t>(WordSequenceOccurances.size()); }
+    int32_t Occurrences() const { return OccurrenceCount; }
 };
 
-// One sentence: the token positions FirstWord .. LastWord (from 1) of its parent.
+// One sentence: the token positions FirstWord .. LastWord (from 1) of its
+// summarizer's WordSequence. Kept to 32 bytes: a text of one-word sentences
+// has a record for every few characters. The text of a sentence is
+// Summarizer::SentenceText.
 struct SentenceInfo {
-    const Summarizer* Parent = nullptr;
+    double Score = 0;
     int32_t Paragraph = 0;
     int32_t FirstWord = 0;
     int32_t LastWord = 0;
     int32_t TotalRealWords = 0;
     int32_t SequenceIndex = 0;
-    double Score = 0;
     int32_t TotalScoringWords = 0;
-
-    // The sentence rebuilt from its tokens: one space wherever white space
-    // followed a token inside the sentence.
-    std::u16string Assemble() const;
-    void AssembleInto(std::u16string& out) const;
 };
+static_assert(sizeof(SentenceInfo) == 32);
 
 }  // namespace lintavo

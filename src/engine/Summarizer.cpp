@@ -49,6 +49,57 @@ int ParagraphWeight(int32_t paragraph, int32_t lastParagraph) {
     return 1;
 }
 
+// The most sentences the text can have: each but the last ends with a
+// sentence-end mark or at a paragraph break, and a paragraph break takes two
+// line feeds. One quick pass, for the reservations before parsing.
+std::size_t MostSentences(std::u16string_view text) {
+    // Blocks of a fixed length with 16-bit counters: a loop the compiler
+    // vectorizes even at -O2.
+    constexpr std::size_t Block = 64;
+    const char16_t* const units = text.data();
+    std::size_t marks = 0;
+    std::size_t lineFeeds = 0;
+    std::size_t at = 0;
+    for (; at + Block <= text.size(); at += Block) {
+        uint16_t blockMarks = 0;
+        uint16_t blockLineFeeds = 0;
+        for (std::size_t i = at; i < at + Block; ++i) {
+            const char16_t c = units[i];
+            blockMarks += (c == u'.') + (c == u'?') + (c == u'!');
+            blockLineFeeds += c == u'\n';
+        }
+        marks += blockMarks;
+        lineFeeds += blockLineFeeds;
+    }
+    for (; at < text.size(); ++at) {
+        marks += IsSentenceEnd(units[at]);
+        lineFeeds += units[at] == u'\n';
+    }
+    return marks + lineFeeds / 2 + 1;
+}
+
+// The text of a stretch of tokens: every run of white space between them
+// becomes one space. A token never holds white space, so this is the tokens
+// joined as SentenceText joins them.
+void AppendJoined(std::u16string& out, std::u16string_view text) {
+    // Copied in one piece, then the white space squeezed out in place: far
+    // fewer calls than appending word by word.
+    const std::size_t base = out.size();
+    out.append(text);
+    char16_t* const begin = out.data() + base;
+    char16_t* const end = out.data() + out.size();
+    char16_t* to = begin;
+    for (const char16_t* from = begin; from != end;) {
+        if (!IsWhiteSpace(*from)) {
+            *to++ = *from++;
+            continue;
+        }
+        *to++ = u' ';
+        while (from != end && IsWhiteSpace(*from)) ++from;
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
+}
+
 }  // namespace
 
 Summarizer::Summarizer(ErrorReporter& reporter, SentenceRules rules)
@@ -69,6 +120,7 @@ void Summarizer::AddStopWords(std::u16string_view words) {
 }
 
 const std::u16string& Summarizer::Summarize(std::u16string_view SourceText, double Percentage) {
+    keepTokens_ = true;
     Source.clear();
     if (Accepts(SourceText.size())) {
         Trap(reporter_, "in Quorvane.Summarizer.Summarize ").step(110, [&] {
@@ -80,9 +132,20 @@ const std::u16string& Summarizer::Summarize(std::u16string_view SourceText, doub
 }
 
 const std::u16string& Summarizer::SummarizeTaken(std::u16string&& SourceText, double Percentage) {
+    keepTokens_ = true;
     Source.clear();
     if (Accepts(SourceText.size())) Source = std::move(SourceText);
     Run(Percentage);
+    return Summary;
+}
+
+const std::u16string& Summarizer::SummarizeAndRelease(std::u16string&& SourceText,
+                                                      double Percentage) {
+    keepTokens_ = false;
+    Source.clear();
+    if (Accepts(SourceText.size())) Source = std::move(SourceText);
+    Run(Percentage);
+    keepTokens_ = true;
     return Summary;
 }
 
@@ -99,45 +162,60 @@ bool Summarizer::Accepts(std::size_t length) {
 // The steps after the text has been taken over into Source.
 void Summarizer::Run(double Percentage) {
     Trap trap(reporter_, "in Quorvane.Summarizer.Summarize ");
-    TotalRealWordsInSource = 0;  // 100
-    WordSequence = {};           // 102
-    Sentences = {};              // 104
-    Words = {};                  // 106
-    OccurrencePositions = {};
-    OccurrenceSentences = {};
+    TotalRealWordsInSource = 0;                  // 100
+    WordSequence = std::vector<WordInstance>();  // 102
+    Sentences = std::vector<SentenceInfo>();     // 104
+    Words = {};                                  // 106
+    WordIds = std::vector<int32_t>();
+    SentenceRanges = std::vector<TextRange>();
     Summary.clear();  // 108
     CurrentParagraph = 0;
     TotalRealWordsInSummary = 0;
     SourceLength = static_cast<int32_t>(Source.size());  // 112
-    CrLf = false;  // found by the tokenizer: every CR LF pair is white space
-    Parse();                 // 114
-    SortWordsByOccurance();  // 118
-    ScoreSentences();        // 120
+    CrLf = false;                  // found by the tokenizer: every CR LF pair is white space
+    Parse(MostSentences(Source));  // 114
+    SortWordsByOccurance();        // 118
+    ScoreSentences();              // 120
     PrepareSelection();
     Select(Percentage);  // 116, 122 .. 130
-    AssembleSummary();   // 132 .. 156
+    if (!keepTokens_) ReleaseModel();
+    AssembleSummary();  // 132 .. 156
+}
+
+// Everything but the text, the kept ranges and the word tables: the summary
+// is built from the text alone.
+void Summarizer::ReleaseModel() {
+    // Assigning {} would keep the capacity; a fresh vector hands it back.
+    Sentences = std::vector<SentenceInfo>();
+    SentenceRanges = std::vector<TextRange>();
+    WordIds = std::vector<int32_t>();
+    LevelValues = std::vector<double>();
+    WordsAtOrAbove = std::vector<int64_t>();
+    SentencesAtOrAbove = std::vector<int32_t>();
+    SentencesByScore = std::vector<int32_t>();
 }
 
 int32_t Summarizer::WordBudget(int32_t words, double percentage) {
     return ToInt32(words * percentage);
 }
 
-void Summarizer::Parse() {
+void Summarizer::Parse(std::size_t mostSentences) {
     Trap trap(reporter_, "in Quorvane.Summarizer.Parse ");
     const std::size_t length = Source.size();
-    std::size_t p = 0;                                  // 100
+    std::size_t p = 0;                               // 100
     while (p < length && IsWhiteSpace(Source[p])) {  // 102 .. 106
         if (Source[p] == u'\n' && p > 0 && Source[p - 1] == u'\r') CrLf = true;
         ++p;
     }
-    // Reserving costs address space only until used; no text has more tokens
-    // than half its length unless it is mostly one-character tokens.
-    trap.step(108, [&] { WordSequence.reserve(length / 2 + 16); });
-    std::vector<int32_t> counts;  // occurrences per word, to lay out the lists once at the end
-    int64_t j = 1;                // 108
-    int32_t k = 1;                // 110
-    bool newSentenceDue = true;   // 112
+    trap.step(108, [&] { ReserveForTokens(mostSentences); });
+    int64_t j = 1;               // 108
+    int32_t k = 1;               // 110
+    bool newSentenceDue = true;  // 112
     SentenceEnds ends(rules_);
+    // The token before, for the sentence-end rules: a copy, as WordSequence
+    // is not kept when the model is released.
+    WordInstance previousToken;
+    bool hasPrevious = false;
 
     while (true) {
         WordInstance w;
@@ -149,7 +227,6 @@ void Summarizer::Parse() {
 
         if (newSentenceDue) {                              // 118
             SentenceInfo sentence;                         // 120
-            sentence.Parent = this;                        // 122
             sentence.Paragraph = CurrentParagraph;         // 124
             sentence.FirstWord = static_cast<int32_t>(j);  // 126
             sentence.SequenceIndex = k;                    // 128
@@ -158,14 +235,15 @@ void Summarizer::Parse() {
         }
         if (EndsParagraph) ++CurrentParagraph;  // 134, 136
 
-        const WordInstance* previous = WordSequence.empty() ? nullptr : &WordSequence.back();
-        const bool closes = ends.Closes(w, previous, EndsParagraph, Source, p);
-        trap.step(140, [&] { WordSequence.push_back(w); });
+        const bool closes =
+            ends.Closes(w, hasPrevious ? &previousToken : nullptr, EndsParagraph, Source, p);
+        previousToken = w;
+        hasPrevious = true;
+        trap.step(140, [&] { StoreToken(w); });
         if (Info != 0) {  // 138
-            // 142, 144: the occurrence is counted here and recorded below.
-            if (static_cast<std::size_t>(Info) > counts.size())
-                trap.step(142, [&] { counts.push_back(0); });
-            ++counts[static_cast<std::size_t>(Info - 1)];
+            // 142, 144: the occurrence is counted; where it is can be found
+            // from the tokens.
+            ++Words.Item(Info).OccurrenceCount;
             if (!Sentences.empty()) {               // 146: every word is a real word
                 ++Sentences.back().TotalRealWords;  // 148
                 ++TotalRealWordsInSource;           // 150
@@ -183,35 +261,75 @@ void Summarizer::Parse() {
     // leaves its last sentence open; it ends with the last token, or its words
     // would count in the text but never reach a summary.
     if (!Sentences.empty() && Sentences.back().LastWord == 0) {
-        Sentences.back().LastWord = static_cast<int32_t>(WordSequence.size());
+        Sentences.back().LastWord = static_cast<int32_t>(j - 1);
     }
-    trap.step(144, [&] { RecordOccurrences(counts); });
 }
 
-// Lays out every word's occurrence lists in the flat arrays, in text order.
-void Summarizer::RecordOccurrences(const std::vector<int32_t>& counts) {
-    std::vector<std::size_t> next(counts.size() + 1, 0);
-    for (std::size_t word = 0; word < counts.size(); ++word)
-        next[word + 1] = next[word] + static_cast<std::size_t>(counts[word]);
-    OccurrencePositions.assign(next.back(), 0);
-    OccurrenceSentences.assign(next.back(), 0);
-    for (std::size_t word = 0; word < counts.size(); ++word) {
-        WordInfo& info = Words.Item(static_cast<int32_t>(word + 1));
-        info.WordSequenceOccurances =
-            std::span(OccurrencePositions)
-                .subspan(next[word], static_cast<std::size_t>(counts[word]));
-        info.SentenceOccurances = std::span(OccurrenceSentences)
-                                      .subspan(next[word], static_cast<std::size_t>(counts[word]));
+// One reservation each instead of growth by doubling, which copies a table
+// and touches up to half as much memory again. Reserved pages that stay
+// unused cost address space only.
+void Summarizer::ReserveForTokens(std::size_t sentences) {
+    const std::size_t length = Source.size();
+    if (keepTokens_) {
+        // Only a text of mostly one-character tokens has more.
+        WordSequence.reserve(length / 2 + 16);
+    } else {
+        // Two words are always apart by at least one code unit.
+        WordIds.reserve((length + 1) / 2);
+        SentenceRanges.reserve(sentences);
     }
+    Sentences.reserve(sentences);
+}
+
+void Summarizer::StoreToken(const WordInstance& w) {
+    if (keepTokens_) {
+        WordSequence.push_back(w);
+        return;
+    }
+    if (w.Def != 0) WordIds.push_back(w.Def);
+    const TextRange range{static_cast<int32_t>(w.Start), static_cast<int32_t>(w.Start + w.Length)};
+    if (SentenceRanges.size() < Sentences.size()) {
+        SentenceRanges.push_back(range);
+    } else if (!SentenceRanges.empty()) {
+        SentenceRanges.back().End = range.End;
+    }
+}
+
+// Calls visit with the word of every token of the sentence, 0 for a token
+// that is not a word; without the tokens, with the word of every word token.
+// nextWord walks WordIds when the sentences are visited in text order.
+template <typename Visit>
+void Summarizer::VisitWords(const SentenceInfo& sentence, std::size_t& nextWord,
+                            Visit visit) const {
+    if (!keepTokens_) {
+        const std::size_t end =
+            std::min(WordIds.size(), nextWord + static_cast<std::size_t>(sentence.TotalRealWords));
+        for (; nextWord < end; ++nextWord) visit(WordIds[nextWord]);
+        return;
+    }
+    const int32_t last =
+        std::min<int32_t>(sentence.LastWord, static_cast<int32_t>(WordSequence.size()));
+    for (int32_t j = sentence.FirstWord; j <= last; ++j)
+        visit(WordSequence[static_cast<std::size_t>(j - 1)].Def);
+}
+
+std::vector<int32_t> Summarizer::WordSequenceOccurances(int32_t word) const {
+    std::vector<int32_t> positions;
+    for (std::size_t at = 0; at < WordSequence.size(); ++at) {
+        if (WordSequence[at].Def == word) positions.push_back(static_cast<int32_t>(at + 1));
+    }
+    return positions;
+}
+
+std::vector<int32_t> Summarizer::SentenceOccurances(int32_t word) const {
+    std::vector<int32_t> numbers;
     for (const SentenceInfo& sentence : Sentences) {
-        for (int32_t j = sentence.FirstWord; j <= sentence.LastWord; ++j) {
-            const int32_t def = WordSequence[static_cast<std::size_t>(j - 1)].Def;
-            if (def == 0) continue;
-            const std::size_t at = next[static_cast<std::size_t>(def - 1)]++;
-            OccurrencePositions[at] = j;
-            OccurrenceSentences[at] = sentence.SequenceIndex;
-        }
+        std::size_t unused = 0;
+        VisitWords(sentence, unused, [&](int32_t def) {
+            if (def == word) numbers.push_back(sentence.SequenceIndex);
+        });
     }
+    return numbers;
 }
 
 // Reads the token at Position (counted from 0 here) and the white space after
@@ -298,22 +416,30 @@ void Summarizer::SortWordsByOccurance() {
         for (int32_t position = 1; position <= Words.Count(); ++position) {
             inBand[static_cast<std::size_t>(position)] = Words.Item(position).IsInScoreRange;
         }
+        std::size_t nextWord = 0;
         for (SentenceInfo& sentence : Sentences) {
-            const int32_t last =
-                std::min<int32_t>(sentence.LastWord, static_cast<int32_t>(WordSequence.size()));
-            for (int32_t j = sentence.FirstWord; j <= last; ++j) {
-                sentence.TotalScoringWords += inBand[static_cast<std::size_t>(
-                    WordSequence[static_cast<std::size_t>(j - 1)].Def)];
-            }
+            VisitWords(sentence, nextWord, [&](int32_t def) {
+                sentence.TotalScoringWords += inBand[static_cast<std::size_t>(def)];
+            });
         }
     });
 }
 
 void Summarizer::ScoreSentences() {
     Trap trap(reporter_, "in Quorvane.Summarizer.ScoreSentences ");
+    // The distinct scores, highest first. New scores are sorted and merged in
+    // whenever as many have come as the list held, so that it stays about as
+    // long as the number of levels, not of sentences.
     std::vector<Cents> levels;
+    std::size_t merged = 0;  // levels[0, merged) is sorted and distinct
+    const auto thinOut = [&] {
+        const auto middle = levels.begin() + static_cast<std::ptrdiff_t>(merged);
+        std::sort(middle, levels.end(), std::greater<>{});
+        std::inplace_merge(levels.begin(), middle, levels.end(), std::greater<>{});
+        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+        merged = levels.size();
+    };
     trap.step(100, [&] {
-        levels.reserve(Sentences.size());
         // What a token of each word adds to its sentence's sum; 0 for ignored
         // words and for tokens that are not words.
         std::vector<int32_t> addend(static_cast<std::size_t>(Words.Count()) + 1, 0);
@@ -321,17 +447,16 @@ void Summarizer::ScoreSentences() {
             const WordInfo& word = Words.Item(position);
             addend[static_cast<std::size_t>(position)] = word.ShouldIgnore ? 0 : word.Occurrences();
         }
+        std::size_t nextWord = 0;
         for (SentenceInfo& sentence : Sentences) {
             Cents cents = 0;
+            double sum = 0;
+            // Every sentence is visited, scoring or not, to keep nextWord in step.
+            VisitWords(sentence, nextWord, [&](int32_t def) {
+                sum += addend[static_cast<std::size_t>(def)];
+                if (sum >= 1e15) sum = ScoreArithmetic::Reduce15(sum);
+            });
             if (sentence.TotalScoringWords > 0) {
-                double sum = 0;
-                const int32_t last =
-                    std::min<int32_t>(sentence.LastWord, static_cast<int32_t>(WordSequence.size()));
-                for (int32_t j = sentence.FirstWord; j <= last; ++j) {
-                    sum += addend[static_cast<std::size_t>(
-                        WordSequence[static_cast<std::size_t>(j - 1)].Def)];
-                    if (sum >= 1e15) sum = ScoreArithmetic::Reduce15(sum);
-                }
                 double score = ScoreArithmetic::Reduce15(sum / sentence.TotalScoringWords);
                 const int weight = ParagraphWeight(sentence.Paragraph, CurrentParagraph);
                 if (weight != 1) score = ScoreArithmetic::Reduce15(score * weight);
@@ -339,11 +464,11 @@ void Summarizer::ScoreSentences() {
             }
             sentence.Score = ScoreArithmetic::CentsValue(cents);
             levels.push_back(cents);
+            if (levels.size() >= std::max<std::size_t>(4096, 2 * merged)) thinOut();
         }
     });
     trap.step(102, [&] {
-        std::ranges::sort(levels, std::greater<>{});
-        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+        thinOut();
         ScoreLevels.clear();
         ScoreLevels.reserve(levels.size());
         for (Cents cents : levels) ScoreLevels.push_back(ScoreArithmetic::CentsText(cents));
@@ -374,13 +499,16 @@ void Summarizer::PrepareSelection() {
         // Words and sentences at each level, then totals from the top down.
         WordsAtOrAbove.assign(LevelValues.size(), 0);
         SentencesAtOrAbove.assign(LevelValues.size(), 0);
-        std::vector<int32_t> levelOf(Sentences.size(), 0);
-        for (std::size_t i = 0; i < Sentences.size(); ++i) {
-            const auto at = std::lower_bound(LevelValues.begin(), LevelValues.end(),
-                                             Sentences[i].Score, std::greater<>{});
-            const auto level = static_cast<std::size_t>(at - LevelValues.begin());
-            levelOf[i] = static_cast<int32_t>(level);
-            WordsAtOrAbove[level] += Sentences[i].TotalRealWords;
+        // Looked up twice rather than kept: a table of every sentence's level
+        // would be as long as the sentence list.
+        const auto levelOf = [&](const SentenceInfo& sentence) {
+            const auto at = std::lower_bound(LevelValues.begin(), LevelValues.end(), sentence.Score,
+                                             std::greater<>{});
+            return static_cast<std::size_t>(at - LevelValues.begin());
+        };
+        for (const SentenceInfo& sentence : Sentences) {
+            const std::size_t level = levelOf(sentence);
+            WordsAtOrAbove[level] += sentence.TotalRealWords;
             ++SentencesAtOrAbove[level];
         }
         // The sentences by level, highest first: a counting sort keeps text
@@ -390,8 +518,8 @@ void Summarizer::PrepareSelection() {
             next[level + 1] = next[level] + SentencesAtOrAbove[level];
         SentencesByScore.assign(Sentences.size(), 0);
         for (std::size_t i = 0; i < Sentences.size(); ++i)
-            SentencesByScore[static_cast<std::size_t>(
-                next[static_cast<std::size_t>(levelOf[i])]++)] = static_cast<int32_t>(i);
+            SentencesByScore[static_cast<std::size_t>(next[levelOf(Sentences[i])]++)] =
+                static_cast<int32_t>(i);
         for (std::size_t i = 1; i < LevelValues.size(); ++i) {
             WordsAtOrAbove[i] += WordsAtOrAbove[i - 1];
             SentencesAtOrAbove[i] += SentencesAtOrAbove[i - 1];
@@ -403,8 +531,8 @@ void Summarizer::Select(double Percentage) {
     Trap trap(reporter_, "in Quorvane.Summarizer.Summarize ");
     ChosenLevel = -1;
     TotalRealWordsInSummary = 0;
-    KeptIndices.clear();
     Kept.clear();
+    KeptParagraphs.clear();
     trap.step(116, [&] { Budget = WordBudget(TotalRealWordsInSource, Percentage); });
     if (LevelValues.empty() || WordsAtOrAbove.size() != LevelValues.size()) return;
 
@@ -419,29 +547,36 @@ void Summarizer::Select(double Percentage) {
 
     trap.step(128, [&] {
         const auto count = static_cast<std::size_t>(SentencesAtOrAbove[level]);
-        KeptIndices.reserve(count);
+        std::vector<int32_t> indices;
+        indices.reserve(count);
         if (count < Sentences.size() / 8) {
             // A few sentences: take them from the top of the ranking.
-            KeptIndices.assign(SentencesByScore.begin(),
-                               SentencesByScore.begin() + static_cast<std::ptrdiff_t>(count));
-            std::ranges::sort(KeptIndices);
+            indices.assign(SentencesByScore.begin(),
+                           SentencesByScore.begin() + static_cast<std::ptrdiff_t>(count));
+            std::ranges::sort(indices);
         } else {
             // Many: one pass in text order costs less than sorting them.
             const double threshold = LevelValues[level];
             for (std::size_t i = 0; i < Sentences.size(); ++i) {
-                if (Sentences[i].Score >= threshold) KeptIndices.push_back(static_cast<int32_t>(i));
+                if (Sentences[i].Score >= threshold) indices.push_back(static_cast<int32_t>(i));
             }
         }
         Kept.reserve(count);
-        for (int32_t index : KeptIndices) {
+        KeptParagraphs.reserve(count);
+        for (int32_t index : indices) {
             const SentenceInfo& sentence = Sentences[static_cast<std::size_t>(index)];
             if (sentence.LastWord < sentence.FirstWord) continue;
-            const WordInstance& first =
-                WordSequence[static_cast<std::size_t>(sentence.FirstWord - 1)];
-            const WordInstance& last =
-                WordSequence[static_cast<std::size_t>(sentence.LastWord - 1)];
-            Kept.push_back({static_cast<int32_t>(first.Start),
-                            static_cast<int32_t>(last.Start + last.Length)});
+            if (keepTokens_) {
+                const WordInstance& first =
+                    WordSequence[static_cast<std::size_t>(sentence.FirstWord - 1)];
+                const WordInstance& last =
+                    WordSequence[static_cast<std::size_t>(sentence.LastWord - 1)];
+                Kept.push_back({static_cast<int32_t>(first.Start),
+                                static_cast<int32_t>(last.Start + last.Length)});
+            } else {
+                Kept.push_back(SentenceRanges[static_cast<std::size_t>(index)]);
+            }
+            KeptParagraphs.push_back(sentence.Paragraph);
         }
     });
 }
@@ -457,21 +592,26 @@ const std::u16string& Summarizer::AssembleSummary() {
     trap.step(128, [&] { Summary.reserve(size + 64); });
 
     const std::u16string_view lineBreak = this->lineBreak();
-    int32_t lastParagraph = 0;           // 122
-    for (int32_t index : KeptIndices) {  // 132 .. 136
-        const SentenceInfo& sentence = Sentences[static_cast<std::size_t>(index)];
+    int32_t lastParagraph = 0;                                // 122
+    for (std::size_t kept = 0; kept < Kept.size(); ++kept) {  // 132 .. 136
+        const int32_t paragraph = KeptParagraphs[kept];
         trap.step(144, [&] {
             if (!Summary.empty()) Summary += SentenceSeparator;
         });
-        if (sentence.Paragraph != lastParagraph) {  // 146
-            lastParagraph = sentence.Paragraph;     // 148
+        if (paragraph != lastParagraph) {  // 146
+            lastParagraph = paragraph;     // 148
             if (!Summary.empty())
                 trap.step(152, [&] {
                     Summary += lineBreak;
                     Summary += lineBreak;
                 });
         }
-        trap.step(154, [&] { sentence.AssembleInto(Summary); });
+        const TextRange range = Kept[kept];
+        trap.step(154, [&] {
+            AppendJoined(Summary, std::u16string_view(Source).substr(
+                                      static_cast<std::size_t>(range.Begin),
+                                      static_cast<std::size_t>(range.End - range.Begin)));
+        });
     }
     return Summary;
 }
@@ -483,22 +623,16 @@ std::vector<std::u16string> Summarizer::keyWords(std::size_t count) const {
     return words;
 }
 
-std::u16string SentenceInfo::Assemble() const {
-    std::u16string text;
-    AssembleInto(text);
-    return text;
-}
-
-void SentenceInfo::AssembleInto(std::u16string& out) const {
-    if (Parent == nullptr || LastWord < FirstWord) return;
-    const std::u16string_view text = Parent->source();
-    const std::vector<WordInstance>& tokens = Parent->WordSequence;
-    const auto last = std::min<std::size_t>(static_cast<std::size_t>(LastWord), tokens.size());
-    for (std::size_t i = static_cast<std::size_t>(FirstWord); i <= last; ++i) {
-        const WordInstance& token = tokens[i - 1];
-        out += token.Token(text);
-        if (token.FollowedByWhitespace && i < static_cast<std::size_t>(LastWord)) out += u' ';
+std::u16string Summarizer::SentenceText(const SentenceInfo& sentence) const {
+    std::u16string out;
+    const auto last =
+        std::min<std::size_t>(static_cast<std::size_t>(sentence.LastWord), WordSequence.size());
+    for (std::size_t i = static_cast<std::size_t>(sentence.FirstWord); i <= last; ++i) {
+        const WordInstance& token = WordSequence[i - 1];
+        out += token.Token(Source);
+        if (token.FollowedByWhitespace && i < last) out += u' ';
     }
+    return out;
 }
 
 }  // namespace lintavo

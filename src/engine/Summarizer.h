@@ -29,7 +29,7 @@ struct TextRange {
 class Summarizer {
   public:
     explicit Summarizer(ErrorReporter& reporter, SentenceRules rules = SentenceRules::Natural);
-    Summarizer(const Summarizer&) = delete;  // sentences point back to their parent
+    Summarizer(const Summarizer&) = delete;
     Summarizer& operator=(const Summarizer&) = delete;
 
     std::vector<WordInstance> WordSequence;
@@ -46,6 +46,15 @@ class Summarizer {
     const std::u16string& Summarize(Text&& SourceText, double Percentage) {
         return SummarizeTaken(std::move(SourceText), Percentage);
     }
+
+    // The same Summary and counts for a caller that needs nothing else, such
+    // as a batch run writing a result file. A huge text then costs little more
+    // than itself and its summary: the tokens are not kept (WordSequence stays
+    // empty, only the word of each word token is held until the sentences are
+    // scored), and the sentence and selection tables are let go before the
+    // summary is built. keptSentences(), chosenLevel(), budget(), words() and
+    // keyWords() stay; sentences() is empty and Select keeps nothing afterwards.
+    const std::u16string& SummarizeAndRelease(std::u16string&& SourceText, double Percentage);
 
     // Chooses the sentences for another share of the text already summarized,
     // without parsing or scoring it again: the budget, the chosen level, the
@@ -75,6 +84,15 @@ class Summarizer {
     int32_t currentParagraph() const { return CurrentParagraph; }
     SentenceRules sentenceRules() const { return rules_; }
 
+    // Where word `word` (its position in words()) occurs: the positions of its
+    // tokens in WordSequence, ascending, and the sentence number of each.
+    // Worked out from the tokens on every call, in time linear in the text.
+    std::vector<int32_t> WordSequenceOccurances(int32_t word) const;
+    std::vector<int32_t> SentenceOccurances(int32_t word) const;
+    // The sentence rebuilt from its tokens: one space wherever white space
+    // followed a token inside the sentence.
+    std::u16string SentenceText(const SentenceInfo& sentence) const;
+
     // What the selection kept, in text order: each sentence from its first
     // token's first code unit to one past its last token's last code unit.
     const std::vector<TextRange>& keptSentences() const { return Kept; }
@@ -95,24 +113,31 @@ class Summarizer {
     const std::u16string& SummarizeTaken(std::u16string&& SourceText, double Percentage);
     bool Accepts(std::size_t length);
     void Run(double Percentage);
-    void Parse();
+    void Parse(std::size_t mostSentences);
+    void ReserveForTokens(std::size_t sentences);
+    void StoreToken(const WordInstance& w);
+    template <typename Visit>
+    void VisitWords(const SentenceInfo& sentence, std::size_t& nextWord, Visit visit) const;
     bool ParseWord(std::size_t& Position, WordInstance& w, int32_t& Info, bool& EndsParagraph);
     int32_t LookUpWord(std::u16string_view token);
-    void RecordOccurrences(const std::vector<int32_t>& counts);
     void SortWordsByOccurance();
     void ScoreSentences();
     void PrepareSelection();
+    void ReleaseModel();
     void AddStopWords(std::u16string_view words);
 
     ErrorReporter& reporter_;
     SentenceRules rules_;
+    bool keepTokens_ = true;  // false while SummarizeAndRelease runs
     std::vector<SentenceInfo> Sentences;
     KeyedCollection<WordInfo> Words;
     KeyedCollection<std::u16string> StopWords;
-    std::vector<int32_t> OccurrencePositions;  // every word's WordSequenceOccurances, word by word
-    std::vector<int32_t> OccurrenceSentences;  // and its SentenceOccurances
-    std::vector<int32_t> RankedWords;          // positions in Words
-    std::vector<std::string> ScoreLevels;      // "0.00" texts, highest first
+    // Without the tokens: the word of every word token in text order, and
+    // each sentence's stretch of the text.
+    std::vector<int32_t> WordIds;
+    std::vector<TextRange> SentenceRanges;
+    std::vector<int32_t> RankedWords;      // positions in Words
+    std::vector<std::string> ScoreLevels;  // "0.00" texts, highest first
     std::u16string Source;
     int32_t SourceLength = 0;
     int32_t CurrentParagraph = 0;
@@ -125,8 +150,8 @@ class Summarizer {
     std::vector<int64_t> WordsAtOrAbove;
     std::vector<int32_t> SentencesAtOrAbove;
     std::vector<int32_t> SentencesByScore;  // indices into Sentences
-    std::vector<int32_t> KeptIndices;       // indices into Sentences, text order
     std::vector<TextRange> Kept;
+    std::vector<int32_t> KeptParagraphs;  // the paragraph of each range in Kept
     int32_t ChosenLevel = -1;
     int32_t Budget = 0;
 };

@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace lintavo {
 namespace {
@@ -243,9 +244,7 @@ TEST(Summarizer, FilesEveryLetterCaseUnderOneLowerCaseWord) {
     s.Summarize(u"The the THE theorem Theorem.", 1.0);
     ASSERT_EQ(s.words().Count(), 2);
     EXPECT_EQ(s.words().Item(1).Token, u"the");
-    const auto occurrences = s.words().Item(1).WordSequenceOccurances;
-    EXPECT_EQ(std::vector<int32_t>(occurrences.begin(), occurrences.end()),
-              (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(s.WordSequenceOccurances(1), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_TRUE(s.words().Item(1).ShouldIgnore);
     EXPECT_EQ(s.words().Item(2).Token, u"theorem");
     EXPECT_FALSE(s.words().Item(2).ShouldIgnore);
@@ -270,13 +269,10 @@ TEST(Summarizer, RecordsWhereEachWordOccurs) {
     Summarizer s(reporter);
     s.Summarize(u"Alpha, beta. Alpha alpha.\n\nbeta", 1.0);
     ASSERT_EQ(s.words().Count(), 2);
-    const auto list = [](std::span<const int32_t> values) {
-        return std::vector<int32_t>(values.begin(), values.end());
-    };
-    EXPECT_EQ(list(s.words().Item(1).WordSequenceOccurances), (std::vector<int32_t>{1, 5, 6}));
-    EXPECT_EQ(list(s.words().Item(1).SentenceOccurances), (std::vector<int32_t>{1, 2, 2}));
-    EXPECT_EQ(list(s.words().Item(2).WordSequenceOccurances), (std::vector<int32_t>{3, 8}));
-    EXPECT_EQ(list(s.words().Item(2).SentenceOccurances), (std::vector<int32_t>{1, 3}));
+    EXPECT_EQ(s.WordSequenceOccurances(1), (std::vector<int32_t>{1, 5, 6}));
+    EXPECT_EQ(s.SentenceOccurances(1), (std::vector<int32_t>{1, 2, 2}));
+    EXPECT_EQ(s.WordSequenceOccurances(2), (std::vector<int32_t>{3, 8}));
+    EXPECT_EQ(s.SentenceOccurances(2), (std::vector<int32_t>{1, 3}));
 }
 
 TEST(Summarizer, RanksByOccurrencesKeepingFirstAppearanceAmongEquals) {
@@ -450,6 +446,92 @@ TEST(Summarizer, TakesOverAMovedText) {
     Summarizer s(reporter);
     std::u16string text = ThreeParagraphs;
     EXPECT_EQ(Narrow(s.Summarize(std::move(text), 0.7)), "Apple berry berry.");
+}
+
+// Texts whose summaries exercise every part of the result: paragraphs, runs of
+// white space of every kind inside kept sentences, CR LF and LF breaks, an
+// open last sentence, tokens that are not words, and one text long enough
+// for many score levels.
+std::vector<std::u16string> VariedTexts() {
+    std::vector<std::u16string> texts = {
+        u"",
+        u"   \n\n  ",
+        u"... !!! ???",
+        ThreeParagraphs,
+        u"Alpha  beta,\tgamma!\r\nDelta epsilon zeta.\r\n\r\nAlpha beta gamma again; "
+        u"zeta 42 times.\r\n\r\n\r\nLast words without a mark",
+        u"Mixed\rbreaks\nhere. Another\r\n\nsentence, alpha alpha. Final alpha beta.",
+    };
+    std::u16string longText;
+    const char16_t* words[] = {u"river", u"stone", u"harbour", u"light", u"keeper",
+                               u"storm", u"wall",  u"the",     u"of",    u"boat"};
+    for (int sentence = 0; sentence < 120; ++sentence) {
+        for (int word = 0; word <= sentence % 7 + 2; ++word) {
+            if (word > 0) longText += (sentence + word) % 5 == 0 ? u"  " : u" ";
+            longText += words[(sentence * 3 + word * word) % 10];
+        }
+        longText += sentence % 4 == 0 ? u"?" : u".";
+        longText += sentence % 9 == 8 ? u"\n\n" : u" ";
+    }
+    texts.push_back(longText);
+    return texts;
+}
+
+TEST(Summarizer, ReleasingTheModelGivesTheSameResult) {
+    for (const std::u16string& text : VariedTexts()) {
+        for (const double percentage : {0.0, 0.1, 0.25, 0.5, 0.75, 0.99, 1.0}) {
+            RecordingReporter reporter;
+            Summarizer full(reporter);
+            Summarizer lean(reporter);
+            const std::u16string summary = full.Summarize(text, percentage);
+            EXPECT_EQ(lean.SummarizeAndRelease(std::u16string(text), percentage), summary)
+                << Narrow(text) << " at " << percentage;
+            EXPECT_EQ(lean.TotalRealWordsInSource, full.TotalRealWordsInSource);
+            EXPECT_EQ(lean.TotalRealWordsInSummary, full.TotalRealWordsInSummary);
+            EXPECT_EQ(lean.keptSentences(), full.keptSentences());
+            EXPECT_EQ(lean.chosenLevel(), full.chosenLevel());
+            EXPECT_EQ(lean.budget(), full.budget());
+            EXPECT_EQ(lean.scoreLevels(), full.scoreLevels());
+            EXPECT_EQ(lean.keyWords(5), full.keyWords(5));
+            EXPECT_EQ(lean.lineBreak(), full.lineBreak());
+            EXPECT_TRUE(lean.WordSequence.empty());
+            EXPECT_TRUE(lean.sentences().empty());
+            EXPECT_TRUE(reporter.reports.empty());
+        }
+    }
+}
+
+TEST(Summarizer, KeepsTheWholeModelAfterReleasingAnEarlierOne) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    s.SummarizeAndRelease(std::u16string(ThreeParagraphs), 0.5);
+    s.Summarize(ThreeParagraphs, 0.5);
+    EXPECT_FALSE(s.WordSequence.empty());
+    EXPECT_FALSE(s.sentences().empty());
+}
+
+TEST(Summarizer, RebuildsASentenceWithOneSpaceForEachRunOfWhiteSpace) {
+    RecordingReporter reporter;
+    Summarizer s(reporter);
+    s.Summarize(u"Alpha,  beta\t\r\ngamma.  Next one", 1.0);
+    ASSERT_EQ(s.sentences().size(), 2u);
+    EXPECT_EQ(s.SentenceText(s.sentences()[0]), u"Alpha, beta gamma.");
+    EXPECT_EQ(s.SentenceText(s.sentences()[1]), u"Next one");
+}
+
+// A CR LF pair is found wherever it falls, and a CR or LF alone is no pair.
+TEST(Summarizer, FindsACrLfPairAnywhereInTheText) {
+    for (std::size_t at = 0; at < 200; ++at) {
+        RecordingReporter reporter;
+        Summarizer s(reporter);
+        std::u16string text(at, u'a');
+        s.Summarize(text + u"\r\nb.", 1.0);
+        EXPECT_EQ(s.lineBreak(), u"\r\n") << at;
+        s.Summarize(text + u"\r \nb.\r", 1.0);
+        EXPECT_EQ(s.lineBreak(), u"\n") << at;
+        s.Summarize(text + u"\n\rb.", 1.0);
+        EXPECT_EQ(s.lineBreak(), u"\n") << at;
+    }
 }
 
 TEST(Summarizer, RoundsTheBudgetHalfToEven) {
