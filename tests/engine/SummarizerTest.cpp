@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{u"In 2021 we met", "0[In_ 2021_ we_ met]", 3, 0}),
     CaseName<ParseCase>);
 
-// Every sentence of the text as Assemble gives it, joined by " / ".
+// Every sentence of the text as SentenceText gives it, joined by " / ".
 std::string SentencesOf(const char16_t* text, SentenceRules rules) {
     RecordingReporter reporter;
     Summarizer s(reporter, rules);
@@ -144,7 +144,7 @@ std::string SentencesOf(const char16_t* text, SentenceRules rules) {
     std::string out;
     for (const SentenceInfo& sentence : s.sentences()) {
         if (!out.empty()) out += " / ";
-        out += Narrow(sentence.Assemble());
+        out += Narrow(s.SentenceText(sentence));
     }
     EXPECT_TRUE(reporter.reports.empty());
     return out;
