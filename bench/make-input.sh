@@ -5,9 +5,11 @@
 #
 #   bench/make-input.sh OUTDIR
 #
-# Writes text-40mb.txt, text-20mb.txt, text-1mb.txt and text-100kb.txt. Each is
-# the base text repeated as often as needed and cut at a line boundary, so the
-# result depends only on the package versions. Files already present are kept.
+# Writes text-300mb.txt, text-150mb.txt, text-40mb.txt, text-35mb.txt,
+# text-20mb.txt, text-1mb.txt and text-100kb.txt. Each is the base text repeated
+# as often as needed and cut at a line boundary, so the result depends only on
+# the package versions. Also sentences-5m.txt, five million one-word sentences
+# ("a. a. a. ..."). Files already present are kept.
 set -euo pipefail
 export LC_ALL=C
 
@@ -18,8 +20,15 @@ fi
 outdir=$1
 mkdir -p "$outdir"
 
-sizes=(40000000 20000000 1000000 100000)
-names=(text-40mb.txt text-20mb.txt text-1mb.txt text-100kb.txt)
+sizes=(300000000 150000000 40000000 35000000 20000000 1000000 100000)
+names=(text-300mb.txt text-150mb.txt text-40mb.txt text-35mb.txt text-20mb.txt text-1mb.txt
+    text-100kb.txt)
+
+# Needs no package: a sentence for every three bytes.
+if [[ ! -s "$outdir/sentences-5m.txt" ]]; then
+    awk 'BEGIN { for (i = 0; i < 5000000; i++) printf "a. " }' >"$outdir/sentences-5m.txt"
+    echo "make-input: $outdir/sentences-5m.txt $(stat -c %s "$outdir/sentences-5m.txt") bytes"
+fi
 
 missing=0
 for name in "${names[@]}"; do

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Times lintavo-cli against references measured in the same run and prints a
-# short table of ratios; then runs the engine benchmark.
+# short table of ratios; then the memory and scaling targets; then runs the
+# engine benchmark.
 #
 #   bench/run.sh                          builds the bench preset first
+#   bench/run.sh targets                  only the memory and scaling targets
 #   LINTAVO_CLI=/path/to/lintavo-cli bench/run.sh   times that binary instead
+#                                         (and skips the window's preview)
 #
 # Inputs and raw results (hyperfine JSON and CSV, engine JSON) go to bench/data/.
 # Takes two to three minutes on two cores, most of it in ots on the 1 MB text.
 set -euo pipefail
 export LC_ALL=C
+only=${1:-all}
+[[ $only == all || $only == targets ]] || { echo "usage: $0 [all|targets]" >&2; exit 2; }
 cd "$(dirname "$0")/.."
 root=$PWD
 data=$root/bench/data
@@ -30,6 +35,7 @@ ensure_commands() {
 ensure_commands hyperfine:hyperfine ots:ots /usr/bin/time:time
 
 engine_bench=""
+preview_bench=""
 if [[ -n ${LINTAVO_CLI:-} ]]; then
     cli=$(readlink -f "$LINTAVO_CLI")
 else
@@ -38,6 +44,7 @@ else
     cmake --build --preset bench
     cli=$root/build/bench/src/cli/lintavo-cli
     engine_bench=$root/build/bench/bench/lintavo_engine_bench
+    preview_bench=$root/build/bench/bench/lintavo_preview_bench
 fi
 [[ -x $cli ]] || { echo "run: no lintavo-cli at $cli" >&2; exit 1; }
 
@@ -73,66 +80,152 @@ mean_of() {
 
 lintavo="$q_cli -c -k 75"
 
-# Against wc -w on the large texts: both read every byte and find the words.
-compare wc-40mb --min-runs 10 -- \
-    "wc -w" "wc -w text-40mb.txt" "lintavo-cli" "$lintavo text-40mb.txt"
-compare wc-20mb --min-runs 10 -- \
-    "wc -w" "wc -w text-20mb.txt" "lintavo-cli" "$lintavo text-20mb.txt"
+# ---- Memory and scaling targets -------------------------------------------
+# Paired runs: each round runs `wc -w FILE` and then lintavo-cli on the same
+# file, so both meet the same load; the medians of the rounds are compared.
+# Wall time from the shell's clock, CPU time (user + system) and peak resident
+# size from /usr/bin/time.
 
-# Against ots, the summarizer Debian ships, on the texts it handles in time.
-declare -A ots_error=()
-for size in 100kb 1mb; do
-    if ! compare "ots-$size" --min-runs 3 -- \
-        "ots" "ots -r 75 text-$size.txt" "lintavo-cli" "$lintavo text-$size.txt"; then
-        set +e
-        ots -r 75 "text-$size.txt" >/dev/null 2>"ots-$size.err"
-        status=$?
-        set -e
-        ots_error[$size]="exit status $status: $(head -n 1 "ots-$size.err")"
-        echo "run: ots failed on text-$size.txt (${ots_error[$size]}); timing lintavo-cli alone"
-        compare "ots-$size" --min-runs 3 -- "lintavo-cli" "$lintavo text-$size.txt"
-    fi
-done
-
-# Peak memory of one run on the largest text.
-/usr/bin/time -f %M -o peak-40mb.txt "$cli" -c -k 75 text-40mb.txt >/dev/null
-peak_kb=$(tail -n 1 peak-40mb.txt)
-
-# The table.
-bytes40=$(stat -c %s text-40mb.txt)
-bytes20=$(stat -c %s text-20mb.txt)
-row() {   # LABEL REFERENCE_MEAN LINTAVO_MEAN
-    awk -v l="$1" -v r="$2" -v t="$3" 'BEGIN {
-        printf "%-28s %12.4f s %12.4f s %10.3f\n", l, r, t, t / r }'
+# Runs "$@" once; prints "WALL CPU PEAK_KB".
+measure() {
+    local start end
+    start=$EPOCHREALTIME
+    /usr/bin/time -f '%U %S %M' -o "$data/measure.txt" "$@" >/dev/null
+    end=$EPOCHREALTIME
+    awk -v s="$start" -v e="$end" '{ printf "%.4f %.2f %d\n", e - s, $1 + $2, $3 }' \
+        "$data/measure.txt"
 }
-echo
-echo "Mean wall times; the claim is the ratio, measured in the same run."
-printf '%-28s %14s %14s %10s\n' "comparison" "reference" "lintavo-cli" "ratio"
-row "40 MB: wc -w" "$(mean_of wc-40mb 'wc -w')" "$(mean_of wc-40mb lintavo-cli)"
-row "20 MB: wc -w" "$(mean_of wc-20mb 'wc -w')" "$(mean_of wc-20mb lintavo-cli)"
-for size in 100kb 1mb; do
-    case $size in 1mb) label="1 MB: ots -r 75" ;; *) label="100 KB: ots -r 75" ;; esac
-    if [[ -n ${ots_error[$size]:-} ]]; then
-        printf '%-28s %14s %12.4f s %10s\n' "$label" "failed" \
-            "$(mean_of "ots-$size" lintavo-cli)" "-"
-        echo "  ots on text-$size.txt: ${ots_error[$size]}"
-    else
-        row "$label" "$(mean_of "ots-$size" ots)" "$(mean_of "ots-$size" lintavo-cli)"
-    fi
-done
-# The growth of wc -w, timed alongside, shows how much of any departure from 2
-# is the machine rather than the program.
-awk -v a="$(mean_of wc-40mb lintavo-cli)" -v b="$(mean_of wc-20mb lintavo-cli)" \
-    -v wa="$(mean_of wc-40mb 'wc -w')" -v wb="$(mean_of wc-20mb 'wc -w')" \
-    -v sa="$bytes40" -v sb="$bytes20" 'BEGIN {
-    printf "lintavo-cli growth, time(40 MB) / time(20 MB): %.2f (about 2 is linear)\n", a / b
-    printf "  for comparison: size ratio %.2f, wc -w growth %.2f\n", sa / sb, wa / wb }'
-awk -v k="$peak_kb" -v s="$bytes40" 'BEGIN {
-    printf "lintavo-cli peak memory on 40 MB: %.0f MiB = %.1f x the file size\n",
-        k / 1024, k * 1024 / s }'
-echo "(ratio = lintavo-cli / reference; below 1 means lintavo-cli is faster)"
 
-if [[ -n $engine_bench && -x $engine_bench ]]; then
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# ROUNDS FILE: leaves the medians in wc_wall wc_cpu cli_wall cli_cpu cli_peak_kb
+# and the median of the per-round wall-time ratios in wall_ratio.
+paired() {
+    local rounds=$1 file=$2 i wc cli
+    local -a wcw=() wcc=() clw=() clc=() clp=() ratio=()
+    for ((i = 0; i < rounds; i++)); do
+        read -r -a wc <<<"$(measure wc -w "$file")"
+        read -r -a cli <<<"$(measure "$cli" -q -c -k 75 "$file")"
+        wcw+=("${wc[0]}"); wcc+=("${wc[1]}")
+        clw+=("${cli[0]}"); clc+=("${cli[1]}"); clp+=("${cli[2]}")
+        ratio+=("$(awk -v a="${cli[0]}" -v b="${wc[0]}" 'BEGIN { print a / b }')")
+    done
+    wc_wall=$(printf '%s\n' "${wcw[@]}" | median)
+    wc_cpu=$(printf '%s\n' "${wcc[@]}" | median)
+    cli_wall=$(printf '%s\n' "${clw[@]}" | median)
+    cli_cpu=$(printf '%s\n' "${clc[@]}" | median)
+    cli_peak_kb=$(printf '%s\n' "${clp[@]}" | median)
+    wall_ratio=$(printf '%s\n' "${ratio[@]}" | median)
+}
+
+target_row() {   # LABEL FILE TARGET_TIME TARGET_MEMORY
+    local bytes
+    bytes=$(stat -c %s "$2")
+    awk -v l="$1" -v b="$bytes" -v ww="$wc_wall" -v cw="$cli_wall" -v r="$wall_ratio" \
+        -v wcpu="$wc_cpu" -v ccpu="$cli_cpu" -v k="$cli_peak_kb" -v tt="$3" -v tm="$4" 'BEGIN {
+        cpu = (wcpu > 0) ? sprintf("%.2f", ccpu / wcpu) : "-"
+        printf "%-24s %7.1f %8.3f %8.3f %6.2f %6s %8.0f %6.2f   %s, %s\n",
+            l, b / 1e6, ww, cw, r, cpu, k / 1024, k * 1024 / b, tt, tm }'
+}
+
+run_targets() {
+    echo
+    echo "== memory and scaling targets (lintavo-cli -q -c -k 75; paired with wc -w; medians)"
+    echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
+    printf '%-24s %7s %8s %8s %6s %6s %8s %6s   %s\n' "input" "MB" "wc -w s" "cli s" \
+        "time" "cpu" "peak MiB" "x size" "targets (time ratio, peak)"
+    paired 7 text-40mb.txt
+    target_row "38 MB text" text-40mb.txt "time <= 2" "peak <= 4"
+    paired 5 sentences-5m.txt
+    target_row "5M one-word sentences" sentences-5m.txt "-" "peak <= 10"
+    paired 3 text-150mb.txt
+    local wall150=$cli_wall wc150=$wc_wall cpu150=$cli_cpu
+    target_row "150 MB text" text-150mb.txt "-" "-"
+    paired 3 text-300mb.txt
+    target_row "300 MB text" text-300mb.txt "-" "peak <= 4"
+    awk -v a="$cli_wall" -v b="$wall150" -v wa="$wc_wall" -v wb="$wc150" \
+        -v ca="$cli_cpu" -v cb="$cpu150" -v sa="$(stat -c %s text-300mb.txt)" \
+        -v sb="$(stat -c %s text-150mb.txt)" 'BEGIN {
+        printf "growth 300 MB / 150 MB (size ratio %.2f): lintavo-cli wall %.2f, cpu %.2f (target <= 2.1); wc -w wall %.2f\n",
+            sa / sb, a / b, ca / cb, wa / wb }'
+    if [[ -n $preview_bench && -x $preview_bench ]]; then
+        local line bytes
+        line=$("$preview_bench" text-35mb.txt 3 2>/dev/null | tail -n 1) || true
+        bytes=$(stat -c %s text-35mb.txt)
+        awk -v l="$line" -v b="$bytes" 'BEGIN {
+            split(l, f, " ")
+            if (f[1] != "peak_kb") { print "window preview of 35 MB: did not show the text"; exit }
+            printf "window preview of 35 MB: peak %.0f MiB = %.2f x the file size (target <= 6), shown after %s s\n",
+                f[2] / 1024, f[2] * 1024 / b, f[6] }'
+    fi
+    echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "(time = median of the rounds' wall-time ratios lintavo-cli / wc -w; cpu = ratio of the"
+    echo " median user+system times; x size = peak resident size / file size)"
+}
+
+if [[ $only == all ]]; then
+    # Against wc -w on the large texts: both read every byte and find the words.
+    compare wc-40mb --min-runs 10 -- \
+        "wc -w" "wc -w text-40mb.txt" "lintavo-cli" "$lintavo text-40mb.txt"
+    compare wc-20mb --min-runs 10 -- \
+        "wc -w" "wc -w text-20mb.txt" "lintavo-cli" "$lintavo text-20mb.txt"
+
+    # Against ots, the summarizer Debian ships, on the texts it handles in time.
+    declare -A ots_error=()
+    for size in 100kb 1mb; do
+        if ! compare "ots-$size" --min-runs 3 -- \
+            "ots" "ots -r 75 text-$size.txt" "lintavo-cli" "$lintavo text-$size.txt"; then
+            set +e
+            ots -r 75 "text-$size.txt" >/dev/null 2>"ots-$size.err"
+            status=$?
+            set -e
+            ots_error[$size]="exit status $status: $(head -n 1 "ots-$size.err")"
+            echo "run: ots failed on text-$size.txt (${ots_error[$size]}); timing lintavo-cli alone"
+            compare "ots-$size" --min-runs 3 -- "lintavo-cli" "$lintavo text-$size.txt"
+        fi
+    done
+
+    # Peak memory of one run on the largest text.
+    /usr/bin/time -f %M -o peak-40mb.txt "$cli" -c -k 75 text-40mb.txt >/dev/null
+    peak_kb=$(tail -n 1 peak-40mb.txt)
+
+    # The table.
+    bytes40=$(stat -c %s text-40mb.txt)
+    bytes20=$(stat -c %s text-20mb.txt)
+    row() {   # LABEL REFERENCE_MEAN LINTAVO_MEAN
+        awk -v l="$1" -v r="$2" -v t="$3" 'BEGIN {
+            printf "%-28s %12.4f s %12.4f s %10.3f\n", l, r, t, t / r }'
+    }
+    echo
+    echo "Mean wall times; the claim is the ratio, measured in the same run."
+    printf '%-28s %14s %14s %10s\n' "comparison" "reference" "lintavo-cli" "ratio"
+    row "40 MB: wc -w" "$(mean_of wc-40mb 'wc -w')" "$(mean_of wc-40mb lintavo-cli)"
+    row "20 MB: wc -w" "$(mean_of wc-20mb 'wc -w')" "$(mean_of wc-20mb lintavo-cli)"
+    for size in 100kb 1mb; do
+        case $size in 1mb) label="1 MB: ots -r 75" ;; *) label="100 KB: ots -r 75" ;; esac
+        if [[ -n ${ots_error[$size]:-} ]]; then
+            printf '%-28s %14s %12.4f s %10s\n' "$label" "failed" \
+                "$(mean_of "ots-$size" lintavo-cli)" "-"
+            echo "  ots on text-$size.txt: ${ots_error[$size]}"
+        else
+            row "$label" "$(mean_of "ots-$size" ots)" "$(mean_of "ots-$size" lintavo-cli)"
+        fi
+    done
+    # The growth of wc -w, timed alongside, shows how much of any departure from 2
+    # is the machine rather than the program.
+    awk -v a="$(mean_of wc-40mb lintavo-cli)" -v b="$(mean_of wc-20mb lintavo-cli)" \
+        -v wa="$(mean_of wc-40mb 'wc -w')" -v wb="$(mean_of wc-20mb 'wc -w')" \
+        -v sa="$bytes40" -v sb="$bytes20" 'BEGIN {
+        printf "lintavo-cli growth, time(40 MB) / time(20 MB): %.2f (about 2 is linear)\n", a / b
+        printf "  for comparison: size ratio %.2f, wc -w growth %.2f\n", sa / sb, wa / wb }'
+    awk -v k="$peak_kb" -v s="$bytes40" 'BEGIN {
+        printf "lintavo-cli peak memory on 40 MB: %.0f MiB = %.1f x the file size\n",
+            k / 1024, k * 1024 / s }'
+    echo "(ratio = lintavo-cli / reference; below 1 means lintavo-cli is faster)"
+fi
+run_targets
+
+if [[ $only == all && -n $engine_bench && -x $engine_bench ]]; then
     echo
     echo "== engine: Summarizer::Summarize on generated text"
     "$engine_bench" --benchmark_out="$data/engine.json" --benchmark_out_format=json
