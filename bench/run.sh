@@ -98,17 +98,18 @@ measure() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# ROUNDS FILE: leaves the medians in wc_wall wc_cpu cli_wall cli_cpu cli_peak_kb
+# ROUNDS FILE [OPTION...]: leaves the medians in wc_wall wc_cpu cli_wall cli_cpu cli_peak_kb
 # and the median of the per-round wall-time ratios in wall_ratio.
 paired() {
-    local rounds=$1 file=$2 i wc cli
-    local -a wcw=() wcc=() clw=() clc=() clp=() ratio=()
+    local rounds=$1 file=$2 i
+    shift 2
+    local -a ref=() own=() wcw=() wcc=() clw=() clc=() clp=() ratio=()
     for ((i = 0; i < rounds; i++)); do
-        read -r -a wc <<<"$(measure wc -w "$file")"
-        read -r -a cli <<<"$(measure "$cli" -q -c -k 75 "$file")"
-        wcw+=("${wc[0]}"); wcc+=("${wc[1]}")
-        clw+=("${cli[0]}"); clc+=("${cli[1]}"); clp+=("${cli[2]}")
-        ratio+=("$(awk -v a="${cli[0]}" -v b="${wc[0]}" 'BEGIN { print a / b }')")
+        read -r -a ref <<<"$(measure wc -w "$file")"
+        read -r -a own <<<"$(measure "$cli" -q -c -k 75 "$@" "$file")"
+        wcw+=("${ref[0]}"); wcc+=("${ref[1]}")
+        clw+=("${own[0]}"); clc+=("${own[1]}"); clp+=("${own[2]}")
+        ratio+=("$(awk -v a="${own[0]}" -v b="${ref[0]}" 'BEGIN { print a / b }')")
     done
     wc_wall=$(printf '%s\n' "${wcw[@]}" | median)
     wc_cpu=$(printf '%s\n' "${wcc[@]}" | median)
@@ -136,8 +137,12 @@ run_targets() {
         "time" "cpu" "peak MiB" "x size" "targets (time ratio, peak)"
     paired 7 text-40mb.txt
     target_row "38 MB text" text-40mb.txt "time <= 2" "peak <= 4"
-    paired 5 sentences-5m.txt
-    target_row "5M one-word sentences" sentences-5m.txt "-" "peak <= 10"
+    # Under the natural rules "a. a." is one sentence (a one-letter word's
+    # period before lower case); the classic rules end one at every period.
+    paired 5 sentences-5m.txt --sentence-rules classic
+    target_row "5M sentences, classic" sentences-5m.txt "-" "peak <= 10"
+    paired 3 sentences-5m.txt
+    target_row "5M 'a.', natural" sentences-5m.txt "-" "-"
     paired 3 text-150mb.txt
     local wall150=$cli_wall wc150=$wc_wall cpu150=$cli_cpu
     target_row "150 MB text" text-150mb.txt "-" "-"

@@ -167,15 +167,18 @@ void Summarizer::Run(double Percentage) {
     Sentences = std::vector<SentenceInfo>();     // 104
     Words = {};                                  // 106
     WordIds = std::vector<int32_t>();
-    SentenceRanges = std::vector<TextRange>();
+    Finished = std::vector<FinishedSentence>();
+    ParagraphStarts = std::vector<ParagraphStart>();
+    tokensStored_ = 0;
     Summary.clear();  // 108
     CurrentParagraph = 0;
     TotalRealWordsInSummary = 0;
     SourceLength = static_cast<int32_t>(Source.size());  // 112
     CrLf = false;                  // found by the tokenizer: every CR LF pair is white space
     Parse(MostSentences(Source));  // 114
-    SortWordsByOccurance();        // 118
-    ScoreSentences();              // 120
+    if (!keepTokens_) FinishSentences();
+    SortWordsByOccurance();  // 118
+    ScoreSentences();        // 120
     PrepareSelection();
     Select(Percentage);  // 116, 122 .. 130
     if (!keepTokens_) ReleaseModel();
@@ -187,8 +190,9 @@ void Summarizer::Run(double Percentage) {
 void Summarizer::ReleaseModel() {
     // Assigning {} would keep the capacity; a fresh vector hands it back.
     Sentences = std::vector<SentenceInfo>();
-    SentenceRanges = std::vector<TextRange>();
     WordIds = std::vector<int32_t>();
+    Finished = std::vector<FinishedSentence>();
+    ParagraphStarts = std::vector<ParagraphStart>();
     LevelValues = std::vector<double>();
     WordsAtOrAbove = std::vector<int64_t>();
     SentencesAtOrAbove = std::vector<int32_t>();
@@ -276,7 +280,8 @@ void Summarizer::ReserveForTokens(std::size_t sentences) {
     } else {
         // Two words are always apart by at least one code unit.
         WordIds.reserve((length + 1) / 2);
-        SentenceRanges.reserve(sentences);
+        Finished.reserve(sentences);
+        return;
     }
     Sentences.reserve(sentences);
 }
@@ -287,26 +292,42 @@ void Summarizer::StoreToken(const WordInstance& w) {
         return;
     }
     if (w.Def != 0) WordIds.push_back(w.Def);
-    const TextRange range{static_cast<int32_t>(w.Start), static_cast<int32_t>(w.Start + w.Length)};
-    if (SentenceRanges.size() < Sentences.size()) {
-        SentenceRanges.push_back(range);
-    } else if (!SentenceRanges.empty()) {
-        SentenceRanges.back().End = range.End;
+    // A token that opens a sentence finishes the one before: only the open
+    // sentence stays in Sentences.
+    ++tokensStored_;
+    if (Sentences.empty() || Sentences.back().FirstWord != tokensStored_) return;
+    if (Sentences.size() > 1) {
+        Finished.back().Words = Sentences.front().TotalRealWords;
+        Sentences.erase(Sentences.begin());
     }
+    const int32_t paragraph = Sentences.back().Paragraph;
+    if (ParagraphStarts.empty() || ParagraphStarts.back().Paragraph != paragraph)
+        ParagraphStarts.push_back({static_cast<int32_t>(Finished.size()), paragraph});
+    Finished.push_back({static_cast<int32_t>(w.Start), 0, 0});
+}
+
+// The open sentence at the end of the text joins the finished ones.
+void Summarizer::FinishSentences() {
+    if (!Sentences.empty() && !Finished.empty())
+        Finished.back().Words = Sentences.back().TotalRealWords;
+    Sentences = std::vector<SentenceInfo>();
+}
+
+// Where finished sentence `index` ends: its last token is followed by nothing
+// but white space up to the next sentence's first token or the text's end.
+TextRange Summarizer::FinishedRange(std::size_t index) const {
+    const int32_t begin = Finished[index].Begin;
+    std::size_t end = index + 1 < Finished.size()
+                          ? static_cast<std::size_t>(Finished[index + 1].Begin)
+                          : Source.size();
+    while (end > static_cast<std::size_t>(begin) && IsWhiteSpace(Source[end - 1])) --end;
+    return {begin, static_cast<int32_t>(end)};
 }
 
 // Calls visit with the word of every token of the sentence, 0 for a token
-// that is not a word; without the tokens, with the word of every word token.
-// nextWord walks WordIds when the sentences are visited in text order.
+// that is not a word.
 template <typename Visit>
-void Summarizer::VisitWords(const SentenceInfo& sentence, std::size_t& nextWord,
-                            Visit visit) const {
-    if (!keepTokens_) {
-        const std::size_t end =
-            std::min(WordIds.size(), nextWord + static_cast<std::size_t>(sentence.TotalRealWords));
-        for (; nextWord < end; ++nextWord) visit(WordIds[nextWord]);
-        return;
-    }
+void Summarizer::VisitWords(const SentenceInfo& sentence, Visit visit) const {
     const int32_t last =
         std::min<int32_t>(sentence.LastWord, static_cast<int32_t>(WordSequence.size()));
     for (int32_t j = sentence.FirstWord; j <= last; ++j)
@@ -324,8 +345,7 @@ std::vector<int32_t> Summarizer::WordSequenceOccurances(int32_t word) const {
 std::vector<int32_t> Summarizer::SentenceOccurances(int32_t word) const {
     std::vector<int32_t> numbers;
     for (const SentenceInfo& sentence : Sentences) {
-        std::size_t unused = 0;
-        VisitWords(sentence, unused, [&](int32_t def) {
+        VisitWords(sentence, [&](int32_t def) {
             if (def == word) numbers.push_back(sentence.SequenceIndex);
         });
     }
@@ -416,9 +436,8 @@ void Summarizer::SortWordsByOccurance() {
         for (int32_t position = 1; position <= Words.Count(); ++position) {
             inBand[static_cast<std::size_t>(position)] = Words.Item(position).IsInScoreRange;
         }
-        std::size_t nextWord = 0;
         for (SentenceInfo& sentence : Sentences) {
-            VisitWords(sentence, nextWord, [&](int32_t def) {
+            VisitWords(sentence, [&](int32_t def) {
                 sentence.TotalScoringWords += inBand[static_cast<std::size_t>(def)];
             });
         }
@@ -447,24 +466,49 @@ void Summarizer::ScoreSentences() {
             const WordInfo& word = Words.Item(position);
             addend[static_cast<std::size_t>(position)] = word.ShouldIgnore ? 0 : word.Occurrences();
         }
-        std::size_t nextWord = 0;
-        for (SentenceInfo& sentence : Sentences) {
+        // The sentence's score from the sum of its words' addends.
+        const auto scoreOf = [&](double sum, int32_t scoringWords, int32_t paragraph) {
             Cents cents = 0;
-            double sum = 0;
-            // Every sentence is visited, scoring or not, to keep nextWord in step.
-            VisitWords(sentence, nextWord, [&](int32_t def) {
-                sum += addend[static_cast<std::size_t>(def)];
-                if (sum >= 1e15) sum = ScoreArithmetic::Reduce15(sum);
-            });
-            if (sentence.TotalScoringWords > 0) {
-                double score = ScoreArithmetic::Reduce15(sum / sentence.TotalScoringWords);
-                const int weight = ParagraphWeight(sentence.Paragraph, CurrentParagraph);
+            if (scoringWords > 0) {
+                double score = ScoreArithmetic::Reduce15(sum / scoringWords);
+                const int weight = ParagraphWeight(paragraph, CurrentParagraph);
                 if (weight != 1) score = ScoreArithmetic::Reduce15(score * weight);
                 cents = ScoreArithmetic::CentsOf(score);
             }
-            sentence.Score = ScoreArithmetic::CentsValue(cents);
             levels.push_back(cents);
             if (levels.size() >= std::max<std::size_t>(4096, 2 * merged)) thinOut();
+            return ScoreArithmetic::CentsValue(cents);
+        };
+        const auto add = [&](double& sum, int32_t def) {
+            sum += addend[static_cast<std::size_t>(def)];
+            if (sum >= 1e15) sum = ScoreArithmetic::Reduce15(sum);
+        };
+        for (SentenceInfo& sentence : Sentences) {
+            double sum = 0;
+            VisitWords(sentence, [&](int32_t def) { add(sum, def); });
+            sentence.Score = scoreOf(sum, sentence.TotalScoringWords, sentence.Paragraph);
+        }
+        // Without the tokens: the word tokens of each finished sentence in
+        // turn, and the band counted on the way.
+        std::vector<uint8_t> inBand(Finished.empty() ? 0 : addend.size(), 0);
+        for (std::size_t position = 1; position < inBand.size(); ++position)
+            inBand[position] = Words.Item(static_cast<int32_t>(position)).IsInScoreRange;
+        std::size_t nextWord = 0;
+        std::size_t paragraph = 0;
+        for (std::size_t index = 0; index < Finished.size(); ++index) {
+            FinishedSentence& sentence = Finished[index];
+            while (paragraph + 1 < ParagraphStarts.size() &&
+                   static_cast<std::size_t>(ParagraphStarts[paragraph + 1].First) <= index)
+                ++paragraph;
+            double sum = 0;
+            int32_t scoringWords = 0;
+            const std::size_t end =
+                std::min(WordIds.size(), nextWord + static_cast<std::size_t>(sentence.Words));
+            for (; nextWord < end; ++nextWord) {
+                add(sum, WordIds[nextWord]);
+                scoringWords += inBand[static_cast<std::size_t>(WordIds[nextWord])];
+            }
+            sentence.Score = scoreOf(sum, scoringWords, ParagraphStarts[paragraph].Paragraph);
         }
     });
     trap.step(102, [&] {
@@ -501,7 +545,7 @@ void Summarizer::PrepareSelection() {
         SentencesAtOrAbove.assign(LevelValues.size(), 0);
         // Looked up twice rather than kept: a table of every sentence's level
         // would be as long as the sentence list.
-        const auto levelOf = [&](const SentenceInfo& sentence) {
+        const auto levelOf = [&](const auto& sentence) {
             const auto at = std::lower_bound(LevelValues.begin(), LevelValues.end(), sentence.Score,
                                              std::greater<>{});
             return static_cast<std::size_t>(at - LevelValues.begin());
@@ -509,6 +553,11 @@ void Summarizer::PrepareSelection() {
         for (const SentenceInfo& sentence : Sentences) {
             const std::size_t level = levelOf(sentence);
             WordsAtOrAbove[level] += sentence.TotalRealWords;
+            ++SentencesAtOrAbove[level];
+        }
+        for (const FinishedSentence& sentence : Finished) {
+            const std::size_t level = levelOf(sentence);
+            WordsAtOrAbove[level] += sentence.Words;
             ++SentencesAtOrAbove[level];
         }
         // The sentences by level, highest first: a counting sort keeps text
@@ -547,6 +596,10 @@ void Summarizer::Select(double Percentage) {
 
     trap.step(128, [&] {
         const auto count = static_cast<std::size_t>(SentencesAtOrAbove[level]);
+        if (!keepTokens_) {
+            KeepFinished(LevelValues[level], count);
+            return;
+        }
         std::vector<int32_t> indices;
         indices.reserve(count);
         if (count < Sentences.size() / 8) {
@@ -566,19 +619,31 @@ void Summarizer::Select(double Percentage) {
         for (int32_t index : indices) {
             const SentenceInfo& sentence = Sentences[static_cast<std::size_t>(index)];
             if (sentence.LastWord < sentence.FirstWord) continue;
-            if (keepTokens_) {
-                const WordInstance& first =
-                    WordSequence[static_cast<std::size_t>(sentence.FirstWord - 1)];
-                const WordInstance& last =
-                    WordSequence[static_cast<std::size_t>(sentence.LastWord - 1)];
-                Kept.push_back({static_cast<int32_t>(first.Start),
-                                static_cast<int32_t>(last.Start + last.Length)});
-            } else {
-                Kept.push_back(SentenceRanges[static_cast<std::size_t>(index)]);
-            }
+            const WordInstance& first =
+                WordSequence[static_cast<std::size_t>(sentence.FirstWord - 1)];
+            const WordInstance& last =
+                WordSequence[static_cast<std::size_t>(sentence.LastWord - 1)];
+            Kept.push_back({static_cast<int32_t>(first.Start),
+                            static_cast<int32_t>(last.Start + last.Length)});
             KeptParagraphs.push_back(sentence.Paragraph);
         }
     });
+}
+
+// Without the tokens there is no ranking of the sentences to take the top of:
+// one pass in text order over the finished sentences.
+void Summarizer::KeepFinished(double threshold, std::size_t count) {
+    Kept.reserve(count);
+    KeptParagraphs.reserve(count);
+    std::size_t paragraph = 0;
+    for (std::size_t index = 0; index < Finished.size(); ++index) {
+        if (Finished[index].Score < threshold) continue;
+        while (paragraph + 1 < ParagraphStarts.size() &&
+               static_cast<std::size_t>(ParagraphStarts[paragraph + 1].First) <= index)
+            ++paragraph;
+        Kept.push_back(FinishedRange(index));
+        KeptParagraphs.push_back(ParagraphStarts[paragraph].Paragraph);
+    }
 }
 
 const std::u16string& Summarizer::AssembleSummary() {

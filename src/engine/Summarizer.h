@@ -117,7 +117,10 @@ class Summarizer {
     void ReserveForTokens(std::size_t sentences);
     void StoreToken(const WordInstance& w);
     template <typename Visit>
-    void VisitWords(const SentenceInfo& sentence, std::size_t& nextWord, Visit visit) const;
+    void VisitWords(const SentenceInfo& sentence, Visit visit) const;
+    void FinishSentences();
+    TextRange FinishedRange(std::size_t index) const;
+    void KeepFinished(double threshold, std::size_t count);
     bool ParseWord(std::size_t& Position, WordInstance& w, int32_t& Info, bool& EndsParagraph);
     int32_t LookUpWord(std::u16string_view token);
     void SortWordsByOccurance();
@@ -132,10 +135,24 @@ class Summarizer {
     std::vector<SentenceInfo> Sentences;
     KeyedCollection<WordInfo> Words;
     KeyedCollection<std::u16string> StopWords;
-    // Without the tokens: the word of every word token in text order, and
-    // each sentence's stretch of the text.
+    // Without the tokens, what the summary needs of the text: the word of every
+    // word token in text order; of every finished sentence where it begins,
+    // its words and its score (16 bytes: a text of one-word sentences has one
+    // for every few characters); and where each paragraph's sentences begin.
+    // Sentences holds only the sentence still open.
+    struct FinishedSentence {
+        int32_t Begin = 0;
+        int32_t Words = 0;
+        double Score = 0;
+    };
+    struct ParagraphStart {
+        int32_t First = 0;  // index in Finished
+        int32_t Paragraph = 0;
+    };
     std::vector<int32_t> WordIds;
-    std::vector<TextRange> SentenceRanges;
+    std::vector<FinishedSentence> Finished;
+    std::vector<ParagraphStart> ParagraphStarts;
+    int32_t tokensStored_ = 0;
     std::vector<int32_t> RankedWords;      // positions in Words
     std::vector<std::string> ScoreLevels;  // "0.00" texts, highest first
     std::u16string Source;
