@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <QChar>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -159,6 +160,20 @@ std::string_view BytesOf(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
+// In pieces, so that a large result is not held a second time as UTF-8. A
+// piece never ends between the two halves of a surrogate pair.
+bool WriteAsUtf8(StandardOutput& out, std::u16string_view text) {
+    constexpr std::size_t Piece = 1 << 16;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.size(), at + Piece);
+        if (end < text.size() && QChar::isHighSurrogate(text[end - 1])) --end;
+        if (!out.write(BytesOf(EncodeText(text.substr(at, end - at), TextEncoding::Utf8))))
+            return false;
+        at = end;
+    }
+    return true;
+}
+
 class Progress {
   public:
     Progress(bool show, std::size_t total) : show_(show), total_(total) {}
@@ -183,7 +198,7 @@ bool Emit(const Options& options, const std::string& file, FileOutcome& outcome,
         const std::u16string& text = outcome.result->ResultText;
         if (options.toStdout || IsStandardInput(file)) {
             if (several) out.write("==> " + file + " <==\n");
-            out.write(BytesOf(EncodeText(text, TextEncoding::Utf8)));
+            WriteAsUtf8(out, text);
             if (several) out.write("\n\n");
         } else {
             try {

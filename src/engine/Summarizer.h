@@ -50,10 +50,11 @@ class Summarizer {
     // The same Summary and counts for a caller that needs nothing else, such
     // as a batch run writing a result file. A huge text then costs little more
     // than itself and its summary: the tokens are not kept (WordSequence stays
-    // empty, only the word of each word token is held until the sentences are
-    // scored), and the sentence and selection tables are let go before the
-    // summary is built. keptSentences(), chosenLevel(), budget(), words() and
-    // keyWords() stay; sentences() is empty and Select keeps nothing afterwards.
+    // empty; the word of each word token is held until the sentences are
+    // scored), a finished sentence is kept in a third of a SentenceInfo, and
+    // those tables are let go before the summary is built. keptSentences(),
+    // chosenLevel(), budget(), scoreLevels(), words() and keyWords() stay;
+    // sentences() is empty and Select keeps nothing afterwards.
     const std::u16string& SummarizeAndRelease(std::u16string&& SourceText, double Percentage);
 
     // Chooses the sentences for another share of the text already summarized,

@@ -82,6 +82,19 @@ TEST_F(CliTest, PrintsOneResultAloneByteForByte) {
     EXPECT_FALSE(QFile::exists(Path("a_Summarized.txt")));
 }
 
+// A long result goes out in pieces; a character beyond the basic plane stays
+// whole wherever it falls, across a piece's edge as well.
+TEST_F(CliTest, PrintsACharacterBeyondTheBasicPlaneWholeInALongResult) {
+    // The count lines and "Start " are 49 code units: with 65486 letters the
+    // character's first half is the result's 65536th code unit.
+    for (const int letters : {65485, 65486, 65487}) {
+        const QByteArray text = "Start " + QByteArray(letters, 'x') + "\xF0\x9F\x98\x80 end.";
+        Write("long.txt", text);
+        const Outcome run = RunCli({"-c", "-k", "99", "long.txt"}, dir_.path());
+        EXPECT_EQ(run.out, "Started with 3 words\nCondensed to 3 words\n\n" + text) << letters;
+    }
+}
+
 TEST_F(CliTest, PrintsSeveralResultsUnderTheirNamesAndGoesOnAfterAFailure) {
     Write("a.txt", Text);
     Write("b.txt", Text);
