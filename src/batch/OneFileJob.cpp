@@ -145,8 +145,8 @@ std::u16string ResultText(int32_t sourceWords, int32_t summaryWords, std::u16str
     return text;
 }
 
-std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
-                            SentenceRules rules) {
+Condensed CondenseCounted(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
+                          SentenceRules rules) {
     // The engine would report the refusal itself and go on as if the text
     // were empty: a result of nothing that replaced a good one.
     if (text.size() > LongestTextToCondense) {
@@ -156,12 +156,20 @@ std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporte
     }
     Summarizer summarizer(reporter, rules);
     summarizer.SummarizeAndRelease(std::move(text), static_cast<double>(sliderValue) / 100);
+    Condensed condensed;
+    condensed.SourceWords = summarizer.TotalRealWordsInSource;
+    condensed.SummaryWords = summarizer.TotalRealWordsInSummary;
     // The summary of a large text is large: the count lines go in front of it
     // instead of both being copied into a new string.
-    std::u16string result = std::move(summarizer.Summary);
-    result.insert(0, CountLines(summarizer.TotalRealWordsInSource,
-                                summarizer.TotalRealWordsInSummary, summarizer.lineBreak()));
-    return result;
+    condensed.ResultText = std::move(summarizer.Summary);
+    condensed.ResultText.insert(
+        0, CountLines(condensed.SourceWords, condensed.SummaryWords, summarizer.lineBreak()));
+    return condensed;
+}
+
+std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
+                            SentenceRules rules) {
+    return CondenseCounted(std::move(text), sliderValue, reporter, rules).ResultText;
 }
 
 std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap,

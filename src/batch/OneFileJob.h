@@ -70,6 +70,8 @@ std::u16string ResultText(int32_t sourceWords, int32_t summaryWords, std::u16str
 struct Condensed {
     std::u16string ResultText;
     TextEncoding Encoding = TextEncoding::Utf8;
+    int32_t SourceWords = 0;  // the counts of the result's first two lines
+    int32_t SummaryWords = 0;
 };
 
 // The longest text handed to the engine (its own limit). Tests lower it to
@@ -81,6 +83,9 @@ extern std::size_t LongestTextToCondense;
 // LongestTextToCondense throws ComponentError: it has no result.
 std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
                             SentenceRules rules = SentenceRules::Natural);
+// The same, with the two word counts beside the result text.
+Condensed CondenseCounted(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
+                          SentenceRules rules = SentenceRules::Natural);
 
 // Reads a source and condenses it. Nothing when the source could not be read
 // (reported at step 140) or not condensed (step 150).

@@ -2,12 +2,17 @@
 
 #include "batch/OneFileJob.h"
 #include "batch/Paths.h"
+#include "mainwindow/Artwork.h"
+#include "mainwindow/BatchRun.h"
+#include "mainwindow/Preview.h"
+#include "mainwindow/TextProgressBar.h"
 #include "mainwindow/WindowPlacement.h"
 #include "shell/ErrorReport.h"
 #include "shell/Samples.h"
 #include "textfile/TextFile.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -20,8 +25,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -50,48 +53,6 @@ constexpr char SamplesOrigin[] = "in Quorvane2021/08/31.Form1.PushButton7_Click 
 constexpr char SliderCaption[] = "Maximum Percentage Of Text To Keep";
 constexpr char RestingProgress[] = "Progress Bar";
 
-// The program's icon: a page whose lines grow shorter, as a text does when it
-// is condensed.
-QIcon ProgramIcon() {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal unit = size / 16.0;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0x2b, 0x6c, 0xb0));
-        painter.drawRoundedRect(QRectF(1 * unit, 1 * unit, 14 * unit, 14 * unit), 2.5 * unit,
-                                2.5 * unit);
-        painter.setBrush(QColor(0xf5, 0xf7, 0xfa));
-        const qreal widths[] = {10, 8, 5.5, 3};
-        for (int line = 0; line < 4; ++line) {
-            painter.drawRoundedRect(
-                QRectF(3 * unit, (3.5 + 2.5 * line) * unit, widths[line] * unit, 1.4 * unit),
-                0.7 * unit, 0.7 * unit);
-        }
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-// A Windows cursor file: Qt reads its image through the icon plug-in, and the
-// hot spot from bytes 10 to 13 of the file.
-std::optional<QCursor> ReadCursorFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray header = file.read(14);
-    QPixmap image(path);
-    if (image.isNull() || header.size() < 14) return std::nullopt;
-    const auto word = [&](int at) {
-        return static_cast<unsigned char>(header[at]) | static_cast<unsigned char>(header[at + 1])
-                                                            << 8;
-    };
-    return QCursor(image, word(10), word(12));
-}
-
 int TwipsToPixels(int twips, const QWidget& widget) {
     return static_cast<int>(std::lround(twips / 1440.0 * widget.logicalDpiX()));
 }
@@ -118,11 +79,15 @@ Form1::Form1(Dialogs& dialogs, QString programFolder, QWidget* parent)
       dialogs_(dialogs),
       reporter_(dialogs),
       programFolder_(std::move(programFolder)) {
+    runner_ = new BatchRun(reporter_, this);
     BuildControls();
     ConnectHandlers();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // The file in hand finishes before the window it reports to goes.
+    delete runner_;
+}
 
 void Form1::BuildControls() {
     setObjectName(QStringLiteral("Form1"));
@@ -203,7 +168,7 @@ void Form1::BuildControls() {
     saveColumn->addWidget(Frame5);
     saveColumn->addWidget(Option2);
 
-    ProgressBar1 = new QProgressBar;
+    ProgressBar1 = new TextProgressBar;
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
@@ -221,8 +186,10 @@ void Form1::BuildControls() {
         box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         (new QVBoxLayout(frame))->addWidget(box);
     };
-    pane(Frame2, "Frame2", QStringLiteral("Text Preview (Click On File Above)"), RichTextBox1,
-         "RichTextBox1");
+    Frame2 = new QGroupBox(QStringLiteral("Text Preview (Click On File Above)"));
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    preview_ = new Preview;
+    (new QVBoxLayout(Frame2))->addWidget(preview_);
     pane(Frame3, "Frame3", QStringLiteral("Results"), RichTextBox2, "RichTextBox2");
 
     // Left: the list and what it shows; right: the choices, the run and its result.
@@ -270,6 +237,17 @@ void Form1::ConnectHandlers() {
     connect(PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
     connect(PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
     connect(ListView1, &QTreeWidget::itemPressed, this, &Form1::ListView1_ItemClick);
+    // Arrow keys, removal and clearing move the current entry too.
+    connect(ListView1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        if (current != nullptr) {
+            preview_->Show(current->text(0), false);
+        } else {
+            preview_->Clear();
+        }
+    });
+    connect(runner_, &BatchRun::fileStarting, this, &Form1::RunFileStarting);
+    connect(runner_, &BatchRun::fileDone, this, &Form1::RunFileDone);
+    connect(runner_, &BatchRun::finished, this, &Form1::RunFinished);
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
     connect(PushButton9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
@@ -292,7 +270,9 @@ void Form1::Form_Load() {
         applicationTitle_ = ApplicationTitle(QStringLiteral("Lintavo"));
     });
 
-    trap.step(130, [&] { ListView1->setHeaderLabels({QStringLiteral("Text File(s)")}); });
+    trap.step(130, [&] {
+        ListView1->setHeaderLabels({QStringLiteral("Text File(s)"), QStringLiteral("Result")});
+    });
     trap.step(132, [&] { ListView1->setColumnWidth(0, TwipsToPixels(7300, *this)); });
     trap.step(134, [&] {
         Slider1->setValue(
@@ -394,6 +374,7 @@ void Form1::LoadSampleFiles() {
 }
 
 void Form1::PushButton1_Click() {
+    if (RunInProgress) return;  // the list holds still while a run works through it
     Trap trap(reporter_, AddFilesOrigin);
     QStringList chosen;
     trap.step(108, [&] {
@@ -412,6 +393,7 @@ void Form1::PushButton1_Click() {
 }
 
 void Form1::PushButton4_Click() {
+    if (RunInProgress) return;
     Trap trap(reporter_, AddFolderOrigin);
     QString answer;
     trap.step(100, [&] {
@@ -439,18 +421,20 @@ void Form1::PushButton4_Click() {
 void Form1::PushButton6_Click() {
     Trap trap(reporter_, ClearOrigin);
     trap.step(100, [&] {
-        if (IsBusy()) return;
+        if (IsBusy() || RunInProgress) return;
         ListView1->clear();
         DraggedItem = nullptr;
+        preview_->Clear();
     });
 }
 
 void Form1::PushButton7_Click() {
+    if (RunInProgress) return;
     Trap(reporter_, SamplesOrigin).step(100, [&] { LoadSampleFiles(); });
 }
 
 bool Form1::ListView1_OLEDragOver(const QMimeData* data) const {
-    if (data == nullptr || !data->hasUrls()) return false;
+    if (RunInProgress || data == nullptr || !data->hasUrls()) return false;
     const QList<QUrl> urls = data->urls();
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
@@ -469,11 +453,17 @@ void Form1::ListView1_OLEDragDrop(const QMimeData* data) {
 }
 
 void Form1::RemoveSelectedEntry() {
-    if (IsBusy() || ListView1->topLevelItemCount() == 0) return;
+    if (IsBusy() || RunInProgress || ListView1->topLevelItemCount() == 0) return;
     QTreeWidgetItem* selected = ListView1->currentItem();
     if (selected == nullptr) return;
     if (selected == DraggedItem) DraggedItem = nullptr;
     delete selected;
+    ForgetPreviewUnlessListed();
+}
+
+void Form1::ForgetPreviewUnlessListed() {
+    if (!preview_->path().isEmpty() && !FileListEntries().contains(preview_->path()))
+        preview_->Clear();
 }
 
 void Form1::ListView1_DblClick() {
@@ -490,21 +480,7 @@ void Form1::ListView1_ItemClick(QTreeWidgetItem* entry) {
     const QPixmap dragImage = FileExists(dragIcon) ? QPixmap(dragIcon) : QPixmap();
     ListView1->setCursor(dragImage.isNull() ? QCursor(Qt::ClosedHandCursor) : QCursor(dragImage));
     DraggedItem = entry;
-    ShowPreview(entry->text(0));
-}
-
-void Form1::ShowPreview(const QString& path) {
-    RichTextBox1->clear();
-    try {
-        const std::u16string text = ReadTextFile(path).joined();
-        RichTextBox1->setPlainText(
-            QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
-    } catch (const FileError& error) {
-        RichTextBox1->setPlainText(QStringLiteral("This file cannot be shown: ") + error.reason());
-    } catch (const std::exception& error) {
-        RichTextBox1->setPlainText(QStringLiteral("This file cannot be shown: ") +
-                                   QString::fromUtf8(error.what()));
-    }
+    preview_->Show(entry->text(0), true);
 }
 
 void Form1::ListView1_MouseDown() {
@@ -517,7 +493,7 @@ void Form1::ListView1_MouseUp() {
 }
 
 void Form1::ListView1_MouseMove(const QPoint& position) {
-    if (!ListMouseDown) return;
+    if (!ListMouseDown || RunInProgress) return;
     QTreeWidgetItem* target = ListView1->itemAt(position);
     if (target == nullptr || DraggedItem == nullptr || target->text(0) == DraggedItem->text(0))
         return;
@@ -585,6 +561,7 @@ void Form1::ShowMessage(const QString& text) {
 void Form1::Slider1_Change() {
     Frame1->setTitle(QString::fromLatin1(SliderCaption) + QStringLiteral(": ") +
                      QString::number(Slider1->value()) + u'%');
+    preview_->SetShare(Slider1->value());
     settings_.Write(QStringLiteral("Slider1"), QString::number(Slider1->value()));
 }
 
@@ -629,63 +606,83 @@ void Form1::PushButton3_Click() {
     if (RunInProgress) return;  // 100: a click during a run
     RunInProgress = true;       // 102
     Trap trap(reporter_, BatchRunOrigin);
-    std::optional<BusyState> busy;
-
     if (!trap.test(104, [&] { return ListView1->topLevelItemCount() > 0; })) {
         trap.step(172, [&] { ShowMessage(QStringLiteral("No files added.")); });
-    } else if (!trap.test(106, [&] { return IsFolder(Text1->text()) || !Option1->isChecked(); })) {
+        RunInProgress = false;  // 174
+        return;
+    }
+    if (!trap.test(106, [&] { return IsFolder(Text1->text()) || !Option1->isChecked(); })) {
         trap.step(170, [&] {
             ShowMessage(QStringLiteral("Folder does not exist. Please select another folder."));
         });
-    } else {
-        trap.step(108, [&] { QCoreApplication::processEvents(); });
-        trap.step(110, [&] { busy.emplace(*this); });
-        const int n = ListView1->topLevelItemCount();  // 112
-        BatchSources batch(FileListEntries());
-        // Neither option selected (edited settings) counts as the second:
-        // beside the source, the rule that needs no folder.
-        const SaveChoice choice{Option1->isChecked(), Text1->text()};
-        const int keep = Slider1->value();
-
-        for (int i = 1; i <= n; ++i) {
-            // An entry removed while the run yielded is skipped: nothing is
-            // written for a file that was not read.
-            QString F;
-            if (!trap.step(114, [&] {
-                    if (i > ListView1->topLevelItemCount())
-                        throw std::out_of_range("Invalid list entry");
-                    F = ListView1->topLevelItem(i - 1)->text(0);
-                })) {
-                continue;
-            }
-            trap.step(116, [&] {
-                ProgressBar1->setValue(
-                    static_cast<int>(std::lround(100.0 * i / ListView1->topLevelItemCount())));
-            });
-            trap.step(118, [&] {
-                ProgressBar1->setFormat(QStringLiteral("Processing: ") + FileNameOf(F));
-            });
-            trap.step(120, [&] { QCoreApplication::processEvents(); });
-            trap.step(122, [&] {
-                if (!busy) busy.emplace(*this);
-            });
-            const OneFileResult done =
-                SummarizeOneFile(F, keep, choice, batch, trap);  // 124 .. 154
-            if (done.Result) {
-                trap.step(156, [&] {
-                    const std::u16string& text = done.Result->ResultText;
-                    RichTextBox2->setPlainText(
-                        QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
-                });
-            }
-        }
-        trap.step(162, [&] { busy.reset(); });
-        trap.step(164, [&] { ProgressBar1->setValue(0); });
-        trap.step(166, [&] { ProgressBar1->setFormat(QString::fromLatin1(RestingProgress)); });
-        trap.step(168, [&] { ShowMessage(QStringLiteral("Done.")); });
+        RunInProgress = false;  // 174
+        return;
     }
-    busy.reset();
+    // 108: the window's thread stays free for the whole run, so it needs no
+    // turn of the event loop here.
+    trap.step(110, [&] { runBusy_.emplace(*this); });
+    LockList(true);
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        ListView1->topLevelItem(i)->setText(1, QString());
+    // Neither option selected (edited settings) counts as the second: beside
+    // the source, the rule that needs no folder.
+    runner_->Start(FileListEntries(), Slider1->value(),
+                   SaveChoice{Option1->isChecked(), Text1->text()});  // 112 .. 160
+}
+
+void Form1::RunFileStarting(int position, int count, const QString& source) {
+    Trap trap(reporter_, BatchRunOrigin);
+    trap.step(116, [&] {
+        ProgressBar1->setValue(static_cast<int>(std::lround(100.0 * position / count)));
+    });
+    trap.step(
+        118, [&] { ProgressBar1->setFormat(QStringLiteral("Processing: ") + FileNameOf(source)); });
+    trap.step(122, [&] {
+        if (!runBusy_) runBusy_.emplace(*this);
+    });
+}
+
+void Form1::RunFileDone(int position, const OneFileResult& done, const QStringList& failures) {
+    Trap trap(reporter_, BatchRunOrigin);
+    // The pane shows only a result that was saved: after a failure it must not
+    // keep the previous file's result, which would read as this one's.
+    trap.step(156, [&] {
+        if (done.Result && done.Written) {
+            const std::u16string& text = done.Result->ResultText;
+            RichTextBox2->setPlainText(
+                QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+        } else {
+            RichTextBox2->clear();
+        }
+    });
+    if (QTreeWidgetItem* entry = ListView1->topLevelItem(position - 1))
+        entry->setText(1, OutcomeText(done, failures));
+}
+
+void Form1::RunFinished() {
+    Trap trap(reporter_, BatchRunOrigin);
+    trap.step(162, [&] { runBusy_.reset(); });
+    trap.step(164, [&] { ProgressBar1->setValue(0); });
+    trap.step(166, [&] { ProgressBar1->setFormat(QString::fromLatin1(RestingProgress)); });
+    LockList(false);
+    trap.step(168, [&] { ShowMessage(QStringLiteral("Done.")); });
+    runBusy_.reset();
     RunInProgress = false;  // 174
+    emit runFinished();
+}
+
+// The buttons that would change the list say by their look that they wait
+// for the run; their handlers refuse as well.
+void Form1::LockList(bool locked) {
+    for (QPushButton* control : {PushButton1, PushButton4, PushButton6, PushButton7})
+        control->setEnabled(!locked);
+}
+
+// Closing the window ends the program: the file in hand finishes (its result
+// is written whole or not at all) and no other is started.
+void Form1::closeEvent(QCloseEvent* event) {
+    runner_->Abandon();
+    QWidget::closeEvent(event);
 }
 
 }  // namespace lintavo

@@ -17,6 +17,7 @@ class QTreeWidgetItem;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QCloseEvent;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -24,6 +25,10 @@ class QSlider;
 class QTreeWidget;
 
 namespace lintavo {
+
+class BatchRun;
+class Preview;
+struct OneFileResult;
 
 // The main window: the file list, the share to keep, where results go, and the
 // batch run. Handlers keep the names of the controls and events they serve.
@@ -46,6 +51,8 @@ class Form1 : public QWidget, private FolderWalkHost {
 
     // True while a long operation holds the busy pointer.
     bool IsBusy() const { return busyDepth_ > 0; }
+    // True from "Start Summarizing" until the run has said "Done.".
+    bool IsRunning() const { return RunInProgress; }
     const QString& applicationTitle() const { return applicationTitle_; }
 
     void Slider1_Change();
@@ -69,8 +76,13 @@ class Form1 : public QWidget, private FolderWalkHost {
     void ListView1_MouseUp();
     void ListView1_MouseMove(const QPoint& position);
 
+  signals:
+    // The run has ended and its closing message has been shown.
+    void runFinished();
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     class WindowReporter : public ErrorReporter {
@@ -101,7 +113,11 @@ class Form1 : public QWidget, private FolderWalkHost {
     void RecordSampleFiles();
     void LoadSampleFiles();
     void RemoveSelectedEntry();
-    void ShowPreview(const QString& path);
+    void ForgetPreviewUnlessListed();
+    void RunFileStarting(int position, int count, const QString& source);
+    void RunFileDone(int position, const OneFileResult& done, const QStringList& failures);
+    void RunFinished();
+    void LockList(bool locked);
     QString SamplesFolder() const;
     void ConnectHandlers();
     void ApplySkin();
@@ -120,13 +136,15 @@ class Form1 : public QWidget, private FolderWalkHost {
     std::optional<QCursor> handPointer_;
     bool ListMouseDown = false;
     QTreeWidgetItem* DraggedItem = nullptr;  // forgotten when its entry leaves the list
+    BatchRun* runner_ = nullptr;
+    std::optional<BusyState> runBusy_;  // the hourglass of a run, from step 110 to 162
 
     QTreeWidget* ListView1 = nullptr;
     QSlider* Slider1 = nullptr;
     QRadioButton* Option1 = nullptr;
     QRadioButton* Option2 = nullptr;
     QLineEdit* Text1 = nullptr;
-    QPlainTextEdit* RichTextBox1 = nullptr;
+    Preview* preview_ = nullptr;  // RichTextBox1 and the line below it
     QPlainTextEdit* RichTextBox2 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QPushButton* PushButton1 = nullptr;

@@ -115,19 +115,36 @@ TEST_F(FileListTest, RemovesAndClearsUnlessBusy) {
     QTest::mouseDClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, CenterOf(0));
     EXPECT_EQ(Entries().size(), 2);
 
-    // While a run holds the busy state neither removal nor clearing acts.
+    // While a run is in progress the list holds still: no removal, clearing,
+    // adding, drop or reordering.
     window_->findChild<QRadioButton*>("Option2")->click();
-    QStringList duringRun;
-    QTimer::singleShot(0, window_.get(), [&] {
-        QTimer::singleShot(0, window_.get(), [&] {
-            List()->setCurrentItem(List()->topLevelItem(0));
-            QTest::keyClick(List(), Qt::Key_Delete);
-            Button("PushButton6")->click();
-            duringRun = Entries();
-        });
-    });
     Button("PushButton3")->click();
-    EXPECT_EQ(duringRun.size(), 2);
+    ASSERT_TRUE(window_->IsRunning());
+    const QStringList before = Entries();
+    List()->setCurrentItem(List()->topLevelItem(0));
+    QTest::keyClick(List(), Qt::Key_Delete);
+    QTest::mouseDClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, CenterOf(0));
+    Button("PushButton6")->click();
+    dialogs_.fileAnswers = {{Write("e")}};
+    window_->PushButton1_Click();
+    window_->PushButton4_Click();
+    window_->PushButton7_Click();
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(Write("f"))});
+    EXPECT_FALSE(window_->ListView1_OLEDragOver(&dropped));
+    window_->ListView1_OLEDragDrop(&dropped);
+    QTest::mousePress(List()->viewport(), Qt::LeftButton, Qt::NoModifier, CenterOf(0));
+    QTest::mouseMove(List()->viewport(), CenterOf(1));
+    QTest::mouseRelease(List()->viewport(), Qt::LeftButton, Qt::NoModifier, CenterOf(1));
+    EXPECT_EQ(Entries(), before);
+    EXPECT_TRUE(dialogs_.fileRequests.isEmpty());
+    EXPECT_TRUE(dialogs_.inputRequests.empty());
+    EXPECT_TRUE(dialogs_.questions.empty());
+    for (const char* name : {"PushButton1", "PushButton4", "PushButton6", "PushButton7"})
+        EXPECT_FALSE(Button(name)->isEnabled()) << name;
+    WaitForRunEnd();
+    for (const char* name : {"PushButton1", "PushButton4", "PushButton6", "PushButton7"})
+        EXPECT_TRUE(Button(name)->isEnabled()) << name;
 
     Button("PushButton6")->click();
     EXPECT_TRUE(Entries().isEmpty());
@@ -171,9 +188,11 @@ TEST_F(FileListTest, PreviewsAClickedFileInItsEncoding) {
     auto* preview = window_->findChild<QPlainTextEdit*>("RichTextBox1");
     for (int row = 0; row < 3; ++row) {
         QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, CenterOf(row));
+        WaitForPreview();
         EXPECT_EQ(preview->toPlainText(), text) << row;
     }
     QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, CenterOf(3));
+    WaitForPreview();
     EXPECT_TRUE(preview->toPlainText().startsWith("This file cannot be shown: "));
     EXPECT_EQ(preview->toPlainText().count('\n'), 0);
 }

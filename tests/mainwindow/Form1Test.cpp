@@ -149,7 +149,7 @@ TEST_F(Form1Test, RunsTheBatchOverFilesOfEveryEncoding) {
     const QString latin = Write("in/latin.txt", QByteArray(Text).chopped(1) + "\xE9.");
     for (const QString& path : {wide, marked, latin}) window_->AddToFileList(path);
 
-    Find<QPushButton>("PushButton3")->click();
+    RunBatch();
 
     EXPECT_EQ(Read(Path("in/wide_Summarized.txt")), Utf16(ResultAt70));
     EXPECT_EQ(Read(Path("in/marked_Summarized.txt")), QByteArray("\xEF\xBB\xBF") + ResultAt70);
@@ -174,19 +174,19 @@ TEST_F(Form1Test, WritesIntoTheChosenFolder) {
     Find<QLineEdit>("Text1")->setText(Path("out"));  // typed without a trailing separator
     Find<QSlider>("Slider1")->setValue(70);
     window_->AddToFileList(Write("in/a.txt", Text));
-    Find<QPushButton>("PushButton3")->click();
+    RunBatch();
     EXPECT_EQ(Read(Path("out/a.txt")), ResultAt70);
     EXPECT_EQ(Messages(), QStringList{"Done."});
 }
 
 TEST_F(Form1Test, SaysWhyARunCannotStart) {
     Open();
-    Find<QPushButton>("PushButton3")->click();
+    RunBatch();
     Find<QLineEdit>("Text1")->setText(Path("missing"));
     window_->AddToFileList(Write("a.txt", Text));
-    Find<QPushButton>("PushButton3")->click();
+    RunBatch();
     Find<QLineEdit>("Text1")->setText(Write("not-a-folder", "x"));
-    Find<QPushButton>("PushButton3")->click();
+    RunBatch();
     EXPECT_EQ(Messages(), QStringList({"No files added.",
                                        "Folder does not exist. Please select another folder.",
                                        "Folder does not exist. Please select another folder."}));
@@ -195,7 +195,7 @@ TEST_F(Form1Test, SaysWhyARunCannotStart) {
     EXPECT_FALSE(QFile::exists(Path("a_Summarized.txt")));
     // The second option does not look at the folder box.
     Find<QRadioButton>("Option2")->click();
-    Find<QPushButton>("PushButton3")->click();
+    RunBatch();
     EXPECT_EQ(Messages().last(), "Done.");
     EXPECT_TRUE(QFile::exists(Path("a_Summarized.txt")));
 }
@@ -211,7 +211,7 @@ TEST_F(Form1Test, WritesBesideTheSourceWhenNeitherOptionIsStored) {
     EXPECT_FALSE(Find<QWidget>("Frame5")->isEnabled());
     Find<QSlider>("Slider1")->setValue(70);
     window_->AddToFileList(Write("a.txt", Text));
-    Find<QPushButton>("PushButton3")->click();
+    RunBatch();
     EXPECT_EQ(Read(Path("a_Summarized.txt")), ResultAt70);
     EXPECT_EQ(Messages(), QStringList{"Done."});
 }
@@ -223,7 +223,7 @@ TEST_F(Form1Test, ReportsFailedFilesAndFinishesTheRun) {
     window_->AddToFileList(Path("missing.txt"));
     window_->AddToFileList(Write("b.txt", Text));
     window_->AddToFileList(Write("c.txt", Text));
-    Find<QPushButton>("PushButton3")->click();
+    RunBatch();
 
     ASSERT_EQ(dialogs_.errorReports.size(), 2);
     EXPECT_TRUE(dialogs_.errorReports[0].startsWith(Path("missing.txt") + ": "));
@@ -243,29 +243,33 @@ TEST_F(Form1Test, IgnoresASecondClickDuringARun) {
     Find<QRadioButton>("Option2")->click();
     window_->AddToFileList(Write("a.txt", Text));
     window_->AddToFileList(Write("b.txt", Text));
-    bool clickedDuringRun = false;
-    QString progressDuringRun;
-    int progressValueDuringRun = -1;
-    Qt::CursorShape pointerDuringRun = Qt::ArrowCursor;
-    // The batch lets the event loop in before it starts and before each file:
-    // the second time is while the first file is worked on.
-    QTimer::singleShot(0, window_.get(), [&] {
-        QTimer::singleShot(0, window_.get(), [&] {
-            clickedDuringRun = true;
-            progressDuringRun = Find<QProgressBar>("ProgressBar1")->format();
-            progressValueDuringRun = Find<QProgressBar>("ProgressBar1")->value();
-            if (QApplication::overrideCursor())
-                pointerDuringRun = QApplication::overrideCursor()->shape();
-            Find<QPushButton>("PushButton3")->click();
-        });
-    });
+    auto* progress = Find<QProgressBar>("ProgressBar1");
     Find<QPushButton>("PushButton3")->click();
-    EXPECT_TRUE(clickedDuringRun);
-    EXPECT_EQ(progressDuringRun, "Processing: a.txt");
-    EXPECT_EQ(progressValueDuringRun, 50);  // the first of two files
-    EXPECT_EQ(pointerDuringRun, Qt::WaitCursor);
+    // The run works on the first file while the window's thread is free.
+    EXPECT_TRUE(window_->IsRunning());
+    EXPECT_EQ(progress->format(), "Processing: a.txt");
+    EXPECT_EQ(progress->value(), 50);  // the first of two files
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    Find<QPushButton>("PushButton3")->click();
+    WaitForRunEnd();
     EXPECT_EQ(Messages(), QStringList{"Done."});
     EXPECT_TRUE(dialogs_.errorReports.isEmpty());
+    EXPECT_TRUE(QFile::exists(Path("a_Summarized.txt")));
+    EXPECT_TRUE(QFile::exists(Path("b_Summarized.txt")));
+}
+
+TEST_F(Form1Test, ShowsAFileNameWithPercentSignsAsGiven) {
+    Open();
+    Find<QRadioButton>("Option2")->click();
+    auto* progress = Find<QProgressBar>("ProgressBar1");
+    for (const char* name : {"100%p.txt", "%v of %m.txt", "50%.txt"}) {
+        window_->AddToFileList(Write(name, Text));
+        Find<QPushButton>("PushButton3")->click();
+        EXPECT_EQ(progress->text(), QString("Processing: ") + name);
+        WaitForRunEnd();
+        Find<QPushButton>("PushButton6")->click();
+    }
 }
 
 // A cursor file of 2 × 2 pixels whose hot spot is (1, 0).

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "mainwindow/Form1.h"
+#include "mainwindow/Preview.h"
 
 #include "FakeDialogs.h"
 #include "QtPrinters.h"
 #include "TempFolderTest.h"
 
+#include <QPushButton>
 #include <QSettings>
 #include <QStringList>
+#include <QTest>
 #include <QVariant>
 
 #include <memory>
@@ -54,6 +57,21 @@ class WindowTest : public TempFolderTest {
     static void Store(const QString& key, const QString& value) {
         QSettings(QSettings::IniFormat, QSettings::UserScope, "Tarnwick")
             .setValue("Lintavo/" + key, value);
+    }
+
+    // Presses "Start Summarizing" and waits until the run has ended.
+    void RunBatch() {
+        Find<QPushButton>("PushButton3")->click();
+        WaitForRunEnd();
+    }
+    void WaitForRunEnd() const {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window_->IsRunning(); }, 30000));
+    }
+
+    Preview* ThePreview() const { return window_->findChild<Preview*>(); }
+    // Waits until the preview has read and parsed what it was last asked for.
+    void WaitForPreview() const {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ThePreview()->IsLoading(); }, 30000));
     }
 
     QStringList Messages() const {

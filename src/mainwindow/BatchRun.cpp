@@ -1,0 +1,105 @@
+#include "mainwindow/BatchRun.h"
+
+#include <QLocale>
+
+namespace lintavo {
+
+namespace {
+
+// A file's reports, kept on the worker until the window's thread shows them.
+class KeptReports : public ErrorReporter {
+  public:
+    void ReportError(std::string_view origin, std::string_view description, int line) override {
+        reports.push_back({std::string(origin), std::string(description), line});
+    }
+    std::vector<BatchRun::Report> reports;
+};
+
+// "/texts/a.txt: No such file or directory" says "No such file or directory"
+// in the column beside /texts/a.txt.
+QString Reason(const std::string& description, const QString& source, const QString& output) {
+    QString reason = QString::fromStdString(description);
+    for (const QString& path : {source, output}) {
+        const QString prefix = path + QStringLiteral(": ");
+        if (!path.isEmpty() && reason.startsWith(prefix)) return reason.mid(prefix.size());
+    }
+    return reason;
+}
+
+}  // namespace
+
+QString OutcomeText(const OneFileResult& done, const QStringList& failures) {
+    const QString reason = failures.isEmpty() ? QString() : failures.last();
+    if (!done.Result) return reason;
+    if (!done.Written) return QStringLiteral("Not saved: ") + reason;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return QStringLiteral("%1 of %2 words")
+        .arg(english.toString(done.Result->SummaryWords),
+             english.toString(done.Result->SourceWords));
+}
+
+BatchRun::BatchRun(ErrorReporter& reporter, QObject* parent)
+    : QObject(parent), reporter_(reporter) {
+    worker_.setMaxThreadCount(1);
+}
+
+BatchRun::~BatchRun() {
+    Abandon();
+    worker_.waitForDone();
+}
+
+void BatchRun::Start(const QStringList& sources, int sliderValue, const SaveChoice& choice) {
+    if (running_) return;
+    running_ = true;
+    abandoned_ = false;
+    sources_ = sources;
+    position_ = 0;
+    sliderValue_ = sliderValue;
+    choice_ = choice;
+    batch_ = std::make_shared<BatchSources>(sources);
+    NextFile();
+}
+
+void BatchRun::Abandon() {
+    abandoned_ = true;
+}
+
+void BatchRun::NextFile() {
+    if (abandoned_ || position_ >= sources_.size()) {
+        running_ = false;
+        batch_.reset();
+        if (!abandoned_) emit finished();
+        return;
+    }
+    ++position_;
+    const QString source = sources_[position_ - 1];
+    emit fileStarting(position_, static_cast<int>(sources_.size()), source);
+    worker_.start([this, source, keep = sliderValue_, choice = choice_, batch = batch_] {
+        KeptReports kept;
+        Trap trap(kept, BatchRunOrigin);
+        OneFileResult done = SummarizeOneFile(source, keep, choice, *batch, trap);
+        QMetaObject::invokeMethod(
+            this,
+            [this, done = std::move(done), reports = std::move(kept.reports)] {
+                FileFinished(done, reports);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BatchRun::FileFinished(const OneFileResult& done, const std::vector<Report>& reports) {
+    if (abandoned_) {
+        NextFile();
+        return;
+    }
+    const QString source = sources_[position_ - 1];
+    QStringList failures;
+    for (const Report& report : reports) {
+        reporter_.ReportError(report.origin, report.description, report.line);
+        failures << Reason(report.description, source, done.OutputPath);
+    }
+    emit fileDone(position_, done, failures);
+    NextFile();
+}
+
+}  // namespace lintavo

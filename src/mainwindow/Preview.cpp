@@ -1,0 +1,295 @@
+#include "mainwindow/Preview.h"
+
+#include "engine/Summarizer.h"
+#include "textfile/TextFile.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lintavo {
+
+// What a worker builds for one file: the engine's model, which the window
+// then selects on, and the errors the engine reported while building it.
+struct PreviewModel {
+    class FirstError : public ErrorReporter {
+      public:
+        void ReportError(std::string_view, std::string_view description, int) override {
+            if (text.isEmpty()) text = QString::fromUtf8(description.data(), description.size());
+        }
+        QString text;
+    };
+
+    FirstError errors;
+    Summarizer summarizer{errors};
+    std::vector<QString> keyWords;
+};
+
+namespace {
+
+constexpr int KeyWordCount = 5;
+
+// The tint of a kept sentence: the selection colour of the theme, faded
+// towards the page so that the text keeps the contrast it has everywhere else,
+// in light and dark themes alike.
+QColor KeptTint(const QPalette& palette) {
+    const QColor mark = palette.color(QPalette::Highlight);
+    const QColor page = palette.color(QPalette::Base);
+    const auto mix = [](int a, int b) {
+        return static_cast<int>(std::lround(0.35 * a + 0.65 * b));
+    };
+    return QColor(mix(mark.red(), page.red()), mix(mark.green(), page.green()),
+                  mix(mark.blue(), page.blue()));
+}
+
+// The document holds "\r\n" as one block separator; the engine counts both.
+std::vector<int32_t> LineBreakPairs(std::u16string_view text) {
+    std::vector<int32_t> pairs;
+    for (std::size_t at = text.find(u"\r\n"); at != std::u16string_view::npos;
+         at = text.find(u"\r\n", at + 2))
+        pairs.push_back(static_cast<int32_t>(at));
+    return pairs;
+}
+
+// Built on the worker and handed to the window's thread, so that the window
+// never lays out a large text itself.
+std::shared_ptr<QTextDocument> BuildDocument(std::u16string_view text, const QFont& font) {
+    auto document = std::make_shared<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(font);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
+    document->setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+    document->moveToThread(QCoreApplication::instance()->thread());
+    return document;
+}
+
+}  // namespace
+
+Preview::Preview(QWidget* parent)
+    : QWidget(parent), latest_(std::make_shared<std::atomic<int>>(0)) {
+    box_ = new QPlainTextEdit;
+    box_->setObjectName(QStringLiteral("RichTextBox1"));
+    box_->setReadOnly(true);
+    box_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    blank_ = new QTextDocument(this);
+    blank_->setDocumentLayout(new QPlainTextDocumentLayout(blank_));
+    box_->setDocument(blank_);
+    box_->viewport()->installEventFilter(this);
+    status_ = new QLabel;
+    status_->setObjectName(QStringLiteral("PreviewStatus"));
+    status_->setAccessibleName(QStringLiteral("Preview status"));
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(box_, 1);
+    column->addWidget(status_);
+    connect(box_->verticalScrollBar(), &QScrollBar::valueChanged, this, &Preview::Highlight);
+    // Two workers: a small file asked for after a large one need not wait
+    // until the large one is parsed.
+    workers_.setMaxThreadCount(2);
+}
+
+Preview::~Preview() {
+    *latest_ = -1;
+    workers_.waitForDone();
+}
+
+void Preview::Show(const QString& path, bool again) {
+    if (path == path_ && (loading_ || !again)) return;
+    path_ = path;
+    loading_ = true;
+    const int generation = ++generation_;
+    *latest_ = generation;
+    model_.reset();
+    ReplaceDocument(nullptr);
+    box_->setPlaceholderText(QStringLiteral("Loading ..."));
+    status_->setText(QStringLiteral("Reading %1 ...").arg(QFileInfo(path).fileName()));
+
+    const auto latest = latest_;
+    const QFont font = box_->font();
+    const double share = percent_ / 100.0;
+    workers_.start([this, path, generation, latest, font, share] {
+        if (*latest != generation) return;
+        WholeText file;
+        try {
+            file = ReadWholeTextFile(path);
+        } catch (const FileError& error) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, reason = error.reason()] { ShowFailure(generation, reason); },
+                Qt::QueuedConnection);
+            return;
+        } catch (const std::exception& error) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, reason = QString::fromUtf8(error.what())] {
+                    ShowFailure(generation, reason);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        if (*latest != generation) return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, document = BuildDocument(file.Text, font),
+             pairs = LineBreakPairs(file.Text)]() mutable {
+                ShowDocument(generation, std::move(document), std::move(pairs));
+            },
+            Qt::QueuedConnection);
+        if (*latest != generation) return;
+        auto model = std::make_shared<PreviewModel>();
+        model->summarizer.Summarize(std::move(file.Text), share);
+        for (const std::u16string& word : model->summarizer.keyWords(KeyWordCount))
+            model->keyWords.push_back(
+                QString::fromUtf16(word.data(), static_cast<qsizetype>(word.size())));
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, model = std::move(model)]() mutable {
+                ShowModel(generation, std::move(model));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Preview::Clear() {
+    path_.clear();
+    loading_ = false;
+    *latest_ = ++generation_;
+    model_.reset();
+    ReplaceDocument(nullptr);
+    box_->setPlaceholderText(QString());
+    status_->clear();
+}
+
+void Preview::SetShare(int percent) {
+    percent_ = percent;
+    ApplyShare();
+}
+
+void Preview::ShowDocument(int generation, std::shared_ptr<QTextDocument> document,
+                           std::vector<int32_t> lineBreakPairs) {
+    if (!IsCurrent(generation)) return;
+    lineBreakPairs_ = std::move(lineBreakPairs);
+    ReplaceDocument(std::move(document));
+    Highlight();
+}
+
+void Preview::ShowModel(int generation, std::shared_ptr<PreviewModel> model) {
+    if (!IsCurrent(generation)) return;
+    model_ = std::move(model);
+    loading_ = false;
+    ApplyShare();
+    emit settled();
+}
+
+void Preview::ShowFailure(int generation, const QString& reason) {
+    if (!IsCurrent(generation)) return;
+    loading_ = false;
+    ReplaceDocument(nullptr);
+    box_->setPlainText(QStringLiteral("This file cannot be shown: ") + reason);
+    status_->clear();
+    emit settled();
+}
+
+void Preview::ReplaceDocument(std::shared_ptr<QTextDocument> document) {
+    box_->setExtraSelections({});
+    if (document) {
+        box_->setDocument(document.get());
+    } else {
+        blank_->clear();
+        box_->setDocument(blank_);
+    }
+    document_ = std::move(document);  // the box no longer shows the one it replaces
+}
+
+void Preview::ApplyShare() {
+    if (!model_) {
+        Highlight();
+        return;
+    }
+    Summarizer& engine = model_->summarizer;
+    engine.Select(percent_ / 100.0);
+    status_->setText(model_->errors.text.isEmpty()
+                         ? StatusText(engine.TotalRealWordsInSummary, engine.TotalRealWordsInSource,
+                                      model_->keyWords)
+                         : model_->errors.text);
+    Highlight();
+}
+
+int32_t Preview::DocumentPosition(int32_t offset) const {
+    // Every pair that ends before the offset counts one position less.
+    const auto before =
+        std::upper_bound(lineBreakPairs_.begin(), lineBreakPairs_.end(), offset - 2);
+    return offset - static_cast<int32_t>(before - lineBreakPairs_.begin());
+}
+
+// Only the sentences in sight are marked, and marked again as the view
+// scrolls: the cost follows the window's size, not the text's.
+void Preview::Highlight() {
+    if (!model_ || !document_) {
+        box_->setExtraSelections({});
+        return;
+    }
+    const QRect view = box_->viewport()->rect();
+    QTextBlock first = document_->findBlock(box_->cursorForPosition(view.topLeft()).position());
+    QTextBlock last = document_->findBlock(box_->cursorForPosition(view.bottomRight()).position());
+    // A few blocks either side, so that a small scroll shows no unmarked line
+    // before the next marking.
+    for (int i = 0; i < 8 && first.previous().isValid(); ++i) first = first.previous();
+    for (int i = 0; i < 8 && last.next().isValid(); ++i) last = last.next();
+    const int32_t from = first.position();
+    const int32_t to = last.position() + last.length();
+
+    const std::vector<TextRange>& kept = model_->summarizer.keptSentences();
+    auto sentence = std::partition_point(kept.begin(), kept.end(), [&](const TextRange& range) {
+        return DocumentPosition(range.End) <= from;
+    });
+    QTextCharFormat tint;
+    tint.setBackground(KeptTint(box_->palette()));
+    QList<QTextEdit::ExtraSelection> marks;
+    for (; sentence != kept.end(); ++sentence) {
+        const int32_t begin = std::max(DocumentPosition(sentence->Begin), from);
+        if (begin >= to) break;
+        const int32_t end = std::min(DocumentPosition(sentence->End), to);
+        QTextCursor cursor(document_.get());
+        cursor.setPosition(begin);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        marks.append({cursor, tint});
+    }
+    box_->setExtraSelections(marks);
+}
+
+bool Preview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == box_->viewport() && event->type() == QEvent::Resize) Highlight();
+    return QWidget::eventFilter(watched, event);
+}
+
+QString Preview::StatusText(int32_t kept, int32_t words, const std::vector<QString>& keyWords) {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    // The share actually kept, to the nearest whole percent; it can stay below
+    // the slider, since only whole sentences are kept.
+    const qint64 percent = words > 0 ? (200LL * kept + words) / (2LL * words) : 0;
+    QString text = QStringLiteral("Keeps %1 of %2 words (%3 %)")
+                       .arg(english.toString(kept), english.toString(words))
+                       .arg(percent);
+    if (!keyWords.empty()) {
+        QStringList list;
+        for (const QString& word : keyWords) list << word;
+        text += QStringLiteral(" \u00b7 key words: ") + list.join(QStringLiteral(", "));
+    }
+    return text;
+}
+
+}  // namespace lintavo

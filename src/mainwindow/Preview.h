@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QThreadPool>
+#include <QWidget>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QPlainTextEdit;
+class QTextDocument;
+
+namespace lintavo {
+
+struct PreviewModel;
+
+// The text of one file with the sentences that the current share keeps
+// highlighted, and a line that says what that share gives. Reading and parsing
+// run on a worker thread; choosing another share only selects again on the
+// model already built, so the highlight follows the slider at once.
+class Preview : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit Preview(QWidget* parent = nullptr);
+    ~Preview() override;
+
+    // Shows a file. A path already shown or on its way is read again only when
+    // `again` is set (a click reads the file afresh, a change of the current
+    // entry does not).
+    void Show(const QString& path, bool again);
+    // Shows nothing: the file left the list.
+    void Clear();
+    // The share to highlight, in percent (1 to 99).
+    void SetShare(int percent);
+
+    const QString& path() const { return path_; }
+    // True while the file is read or parsed.
+    bool IsLoading() const { return loading_; }
+    QPlainTextEdit* textBox() const { return box_; }
+    QLabel* statusLine() const { return status_; }
+
+    // "Keeps 262 of 1,074 words (24 %) · key words: a, b, c, d, e"
+    static QString StatusText(int32_t kept, int32_t words, const std::vector<QString>& keyWords);
+
+  signals:
+    // The text and its highlight are shown, or the file could not be read.
+    void settled();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void ShowDocument(int generation, std::shared_ptr<QTextDocument> document,
+                      std::vector<int32_t> lineBreakPairs);
+    void ShowModel(int generation, std::shared_ptr<PreviewModel> model);
+    void ShowFailure(int generation, const QString& reason);
+    void ApplyShare();
+    void Highlight();
+    int32_t DocumentPosition(int32_t offset) const;
+    void ReplaceDocument(std::shared_ptr<QTextDocument> document);
+    bool IsCurrent(int generation) const { return generation == *latest_; }
+
+    QPlainTextEdit* box_ = nullptr;
+    QLabel* status_ = nullptr;
+    QString path_;
+    bool loading_ = false;
+    int percent_ = 75;
+    int generation_ = 0;
+    // Read by the workers, so that a request replaced by a newer one stops at
+    // its next step instead of finishing work nobody will see.
+    std::shared_ptr<std::atomic<int>> latest_;
+    QTextDocument* blank_ = nullptr;  // shown when there is no file, or a failure
+    std::shared_ptr<QTextDocument> document_;
+    std::vector<int32_t> lineBreakPairs_;  // where "\r\n" stands; the document holds one position
+    std::shared_ptr<PreviewModel> model_;
+    QThreadPool workers_;
+};
+
+}  // namespace lintavo
