@@ -177,13 +177,12 @@ std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Tr
     WholeText file;
     if (!trap.step(140, [&] { file = ReadWholeTextFile(source); })) return std::nullopt;
     Condensed condensed;
-    condensed.Encoding = file.Encoding;
     if (!trap.step(150, [&] {
-            condensed.ResultText =
-                CondenseText(std::move(file.Text), sliderValue, trap.reporter(), rules);
+            condensed = CondenseCounted(std::move(file.Text), sliderValue, trap.reporter(), rules);
         })) {
         return std::nullopt;
     }
+    condensed.Encoding = file.Encoding;
     return condensed;
 }
 

@@ -1,3 +1,4 @@
+#include "mainwindow/BatchRun.h"
 #include "mainwindow/Form1.h"
 
 #include "WindowTest.h"
@@ -270,6 +271,89 @@ TEST_F(Form1Test, ShowsAFileNameWithPercentSignsAsGiven) {
         WaitForRunEnd();
         Find<QPushButton>("PushButton6")->click();
     }
+}
+
+TEST_F(Form1Test, ShowsEachFilesOutcomeInTheResultColumn) {
+    QDir().mkpath(Path("out/b.txt"));  // a folder where b's result should go
+    Open();
+    Find<QLineEdit>("Text1")->setText(Path("out") + "/");
+    Find<QSlider>("Slider1")->setValue(70);
+    window_->AddToFileList(Write("a.txt", Text));
+    window_->AddToFileList(Path("missing.txt"));
+    window_->AddToFileList(Write("b.txt", Text));
+    auto* list = Find<QTreeWidget>("ListView1");
+    EXPECT_EQ(list->headerItem()->text(1), "Result");
+    RunBatch();
+    window_->AddToFileList(Write("later.txt", Text));
+    EXPECT_EQ(list->topLevelItem(0)->text(1), "3 of 7 words");
+    EXPECT_EQ(list->topLevelItem(1)->text(1), "No such file or directory");
+    EXPECT_TRUE(list->topLevelItem(2)->text(1).startsWith("Not saved: "))
+        << list->topLevelItem(2)->text(1).toStdString();
+    EXPECT_EQ(list->topLevelItem(3)->text(1), "");
+    EXPECT_EQ(dialogs_.errorReports.size(), 2);
+
+    // A new run starts with a clean column.
+    list->setCurrentItem(list->topLevelItem(1));
+    QTest::keyClick(list, Qt::Key_Delete);
+    QDir(Path("out/b.txt")).removeRecursively();
+    RunBatch();
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(list->topLevelItem(row)->text(1), "3 of 7 words");
+}
+
+TEST(OutcomeText, GroupsThousands) {
+    OneFileResult done;
+    done.Result = Condensed{};
+    done.Result->SourceWords = 1074;
+    done.Result->SummaryWords = 262;
+    done.Written = true;
+    EXPECT_EQ(OutcomeText(done, {}), "262 of 1,074 words");
+    done.Written = false;
+    EXPECT_EQ(OutcomeText(done, {"Read-only file system"}), "Not saved: Read-only file system");
+    done.Result.reset();
+    EXPECT_EQ(OutcomeText(done, {"Permission denied"}), "Permission denied");
+}
+
+// With results beside their sources, a file that gives no saved result must
+// not leave the previous file's result in the pane, where it reads as its own.
+TEST_F(Form1Test, ClearsTheResultsPaneWhenAFileGivesNoSavedResult) {
+    struct Case {
+        const char* failing;
+        const char* obstacle;  // a folder where its result would go
+    };
+    for (const Case& c :
+         {Case{"missing.txt", nullptr}, Case{"blocked.txt", "blocked_Summarized.txt"}}) {
+        Open();
+        Find<QRadioButton>("Option2")->click();
+        window_->AddToFileList(Write("good.txt", Text));
+        if (c.obstacle != nullptr) {
+            Write(c.failing, Text);
+            QDir().mkpath(Path(c.obstacle));
+        }
+        window_->AddToFileList(Path(c.failing));
+        RunBatch();
+        EXPECT_EQ(Find<QPlainTextEdit>("RichTextBox2")->toPlainText(), "") << c.failing;
+        EXPECT_EQ(dialogs_.errorReports.size(), 1) << c.failing;
+        dialogs_.errorReports.clear();
+    }
+}
+
+TEST_F(Form1Test, ClosingDuringARunWritesNothingMore) {
+    Open();
+    Find<QRadioButton>("Option2")->click();
+    Find<QSlider>("Slider1")->setValue(70);
+    for (const char* name : {"a.txt", "b.txt", "c.txt"}) window_->AddToFileList(Write(name, Text));
+    Find<QPushButton>("PushButton3")->click();
+    ASSERT_TRUE(window_->IsRunning());
+    window_->close();
+    window_.reset();  // the file in hand finishes, no other starts
+    QStringList files = QDir(dir_.path()).entryList(QDir::Files);
+    files.removeOne("a_Summarized.txt");
+    EXPECT_EQ(files, QStringList({"a.txt", "b.txt", "c.txt"}));
+    if (QFile::exists(Path("a_Summarized.txt"))) {
+        EXPECT_EQ(Read(Path("a_Summarized.txt")), ResultAt70);
+    }
+    EXPECT_TRUE(dialogs_.messages.empty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // A cursor file of 2 × 2 pixels whose hot spot is (1, 0).

@@ -1,0 +1,176 @@
+#include "mainwindow/Preview.h"
+
+#include "engine/Summarizer.h"
+
+#include "RecordingReporter.h"
+#include "WindowTest.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTextBlock>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace lintavo {
+namespace {
+
+// Short lines, so that the whole text is in sight and every kept sentence is
+// marked; CR LF breaks, which the box holds as one position each.
+constexpr char Harbour[] =
+    "Harbour walls crumble slowly. The harbour council met again.\r\n\r\n"
+    "Storm damage closed the harbour road. Funding for harbour repairs remains uncertain.\r\n\r\n"
+    "The council promised harbour funding soon. Fishermen waited.\r\n\r\n"
+    "Storm season starts early. Breakwater funding matters most to the harbour council.";
+
+using Marks = std::vector<std::pair<int, int>>;
+
+class PreviewTest : public testing::WindowTest {
+  protected:
+    QTreeWidget* List() const { return Find<QTreeWidget>("ListView1"); }
+    QPlainTextEdit* Box() const { return Find<QPlainTextEdit>("RichTextBox1"); }
+    QLabel* Line() const { return Find<QLabel>("PreviewStatus"); }
+    QSlider* Slider() const { return Find<QSlider>("Slider1"); }
+
+    void Click(int row) const {
+        const QPoint at = List()->visualItemRect(List()->topLevelItem(row)).center();
+        QTest::mouseClick(List()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    // The stretches of the box's text that are marked.
+    Marks Marked() const {
+        Marks marks;
+        for (const auto& mark : Box()->extraSelections())
+            marks.emplace_back(mark.cursor.selectionStart(), mark.cursor.selectionEnd());
+        return marks;
+    }
+
+    // What a fresh engine keeps of the text at the share, counted as the box
+    // counts (CR LF as one position), and the line that should say so.
+    static std::pair<Marks, QString> Expected(const QString& text, int percent) {
+        testing::RecordingReporter reporter;
+        Summarizer engine(reporter);
+        engine.Summarize(text.toStdU16String(), percent / 100.0);
+        Marks marks;
+        const auto position = [&](int offset) {
+            return offset - static_cast<int>(text.left(offset).count("\r\n"));
+        };
+        for (const TextRange& range : engine.keptSentences())
+            marks.emplace_back(position(range.Begin), position(range.End));
+        QStringList words;
+        for (const auto& word : engine.keyWords(5)) words << QString::fromStdU16String(word);
+        const int kept = engine.TotalRealWordsInSummary;
+        const int all = engine.TotalRealWordsInSource;
+        return {marks, QString("Keeps %1 of %2 words (%3 %) \u00b7 key words: %4")
+                           .arg(kept)
+                           .arg(all)
+                           .arg(qRound(100.0 * kept / all))
+                           .arg(words.join(", "))};
+    }
+};
+
+TEST_F(PreviewTest, MarksWhatTheShareKeepsAndFollowsTheSlider) {
+    Open();
+    window_->AddToFileList(Write("harbour.txt", Harbour));
+    Click(0);
+    WaitForPreview();
+    const QString text = QString::fromLatin1(Harbour);
+    EXPECT_EQ(Box()->toPlainText(), QString(text).replace("\r\n", "\n"));
+    ASSERT_NE(Expected(text, 30).first, Expected(text, 80).first);  // the shares differ
+
+    // Every change is shown at once, without waiting for anything.
+    for (int percent : {30, 80, 1, 55}) {
+        Slider()->setValue(percent);
+        const auto [marks, line] = Expected(text, percent);
+        EXPECT_EQ(Marked(), marks) << percent;
+        EXPECT_EQ(Line()->text(), line) << percent;
+    }
+    QTest::keyClick(Slider(), Qt::Key_PageUp);
+    EXPECT_EQ(Slider()->value(), 60);
+    EXPECT_EQ(Marked(), Expected(text, 60).first);
+    EXPECT_EQ(Line()->text(), Expected(text, 60).second);
+
+    // The tint is the theme's, and not the page itself.
+    ASSERT_FALSE(Box()->extraSelections().isEmpty());
+    const QColor tint = Box()->extraSelections().front().format.background().color();
+    EXPECT_NE(tint, Box()->palette().color(QPalette::Base));
+}
+
+TEST_F(PreviewTest, SaysWhatTheShareGives) {
+    EXPECT_EQ(
+        Preview::StatusText(262, 1074, {"harbour", "breakwater", "council", "storm", "funding"}),
+        "Keeps 262 of 1,074 words (24 %) \u00b7 key words: harbour, breakwater, council, "
+        "storm, funding");
+    EXPECT_EQ(Preview::StatusText(1234567, 2469134, {"alpha"}),
+              "Keeps 1,234,567 of 2,469,134 words (50 %) \u00b7 key words: alpha");
+    EXPECT_EQ(Preview::StatusText(0, 0, {}), "Keeps 0 of 0 words (0 %)");
+}
+
+TEST_F(PreviewTest, FollowsTheCurrentEntryByKeyboard) {
+    Open();
+    for (const char* name : {"one", "two", "three"})
+        window_->AddToFileList(Write(QString(name) + ".txt", QByteArray("Text ") + name + "."));
+    Click(0);
+    WaitForPreview();
+    EXPECT_EQ(Box()->toPlainText(), "Text one.");
+    List()->setFocus();
+    QTest::keyClick(List(), Qt::Key_Down);
+    QTest::keyClick(List(), Qt::Key_Down);
+    WaitForPreview();
+    EXPECT_EQ(Box()->toPlainText(), "Text three.");
+    QTest::keyClick(List(), Qt::Key_Up);
+    WaitForPreview();
+    EXPECT_EQ(Box()->toPlainText(), "Text two.");
+    EXPECT_TRUE(Line()->text().startsWith("Keeps 2 of 2 words (100 %)"))
+        << Line()->text().toStdString();
+}
+
+TEST_F(PreviewTest, ShowsNoFileThatLeftTheList) {
+    Open();
+    window_->AddToFileList(Write("kept.txt", "Kept text."));
+    window_->AddToFileList(Write("gone.txt", "Gone text."));
+    Click(1);
+    WaitForPreview();
+    EXPECT_EQ(Box()->toPlainText(), "Gone text.");
+    QTest::keyClick(List(), Qt::Key_Delete);
+    WaitForPreview();
+    EXPECT_NE(Box()->toPlainText(), "Gone text.");
+    EXPECT_FALSE(Line()->text().contains("gone")) << Line()->text().toStdString();
+
+    Click(0);
+    WaitForPreview();
+    EXPECT_EQ(Box()->toPlainText(), "Kept text.");
+    Find<QPushButton>("PushButton6")->click();
+    EXPECT_EQ(Box()->toPlainText(), "");
+    EXPECT_EQ(Line()->text(), "");
+    EXPECT_TRUE(Box()->extraSelections().isEmpty());
+}
+
+TEST_F(PreviewTest, ShowsOnlyTheLatestRequest) {
+    Open();
+    // Large enough that its parse ends well after the small file's.
+    QByteArray large;
+    while (large.size() < 4'000'000) large += QByteArray(Harbour) + "\r\n\r\n";
+    window_->AddToFileList(Write("large.txt", large));
+    window_->AddToFileList(Write("small.txt", "Small text here."));
+    Click(0);
+    EXPECT_TRUE(ThePreview()->IsLoading());
+    EXPECT_EQ(Line()->text(), "Reading large.txt ...");
+    EXPECT_EQ(Box()->placeholderText(), "Loading ...");
+    List()->setCurrentItem(List()->topLevelItem(1));
+    WaitForPreview();
+    EXPECT_EQ(Box()->toPlainText(), "Small text here.");
+    // The large file's work ends later and must change nothing.
+    QTest::qWait(3000);
+    EXPECT_EQ(Box()->toPlainText(), "Small text here.");
+    EXPECT_TRUE(Line()->text().contains(" of 3 words (")) << Line()->text().toStdString();
+}
+
+}  // namespace
+}  // namespace lintavo
