@@ -5,6 +5,7 @@
 #include "mainwindow/Artwork.h"
 #include "mainwindow/BatchRun.h"
 #include "mainwindow/Preview.h"
+#include "mainwindow/TextFeeder.h"
 #include "mainwindow/TextProgressBar.h"
 #include "mainwindow/WindowPlacement.h"
 #include "shell/ErrorReport.h"
@@ -191,6 +192,7 @@ void Form1::BuildControls() {
     preview_ = new Preview;
     (new QVBoxLayout(Frame2))->addWidget(preview_);
     pane(Frame3, "Frame3", QStringLiteral("Results"), RichTextBox2, "RichTextBox2");
+    results_ = std::make_unique<TextFeeder>(RichTextBox2);
 
     // Left: the list and what it shows; right: the choices, the run and its result.
     auto* left = new QWidget;
@@ -649,10 +651,9 @@ void Form1::RunFileDone(int position, const OneFileResult& done, const QStringLi
     trap.step(156, [&] {
         if (done.Result && done.Written) {
             const std::u16string& text = done.Result->ResultText;
-            RichTextBox2->setPlainText(
-                QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
+            results_->SetText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
         } else {
-            RichTextBox2->clear();
+            results_->Clear();
         }
     });
     if (QTreeWidgetItem* entry = ListView1->topLevelItem(position - 1))

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QGroupBox;
@@ -28,6 +29,7 @@ namespace lintavo {
 
 class BatchRun;
 class Preview;
+class TextFeeder;
 struct OneFileResult;
 
 // The main window: the file list, the share to keep, where results go, and the
@@ -146,6 +148,7 @@ class Form1 : public QWidget, private FolderWalkHost {
     QLineEdit* Text1 = nullptr;
     Preview* preview_ = nullptr;  // RichTextBox1 and the line below it
     QPlainTextEdit* RichTextBox2 = nullptr;
+    std::unique_ptr<TextFeeder> results_;  // fills RichTextBox2 however long the result
     QProgressBar* ProgressBar1 = nullptr;
     QPushButton* PushButton1 = nullptr;
     QPushButton* PushButton3 = nullptr;

@@ -1,19 +1,17 @@
 #include "mainwindow/Preview.h"
 
 #include "engine/Summarizer.h"
+#include "mainwindow/TextFeeder.h"
 #include "textfile/TextFile.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
-#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -63,18 +61,6 @@ std::vector<int32_t> LineBreakPairs(std::u16string_view text) {
     return pairs;
 }
 
-// Built on the worker and handed to the window's thread, so that the window
-// never lays out a large text itself.
-std::shared_ptr<QTextDocument> BuildDocument(std::u16string_view text, const QFont& font) {
-    auto document = std::make_shared<QTextDocument>();
-    document->setUndoRedoEnabled(false);
-    document->setDefaultFont(font);
-    document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
-    document->setPlainText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
-    document->moveToThread(QCoreApplication::instance()->thread());
-    return document;
-}
-
 }  // namespace
 
 Preview::Preview(QWidget* parent)
@@ -83,9 +69,7 @@ Preview::Preview(QWidget* parent)
     box_->setObjectName(QStringLiteral("RichTextBox1"));
     box_->setReadOnly(true);
     box_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    blank_ = new QTextDocument(this);
-    blank_->setDocumentLayout(new QPlainTextDocumentLayout(blank_));
-    box_->setDocument(blank_);
+    feeder_ = std::make_unique<TextFeeder>(box_);
     box_->viewport()->installEventFilter(this);
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("PreviewStatus"));
@@ -96,6 +80,10 @@ Preview::Preview(QWidget* parent)
     column->addWidget(box_, 1);
     column->addWidget(status_);
     connect(box_->verticalScrollBar(), &QScrollBar::valueChanged, this, &Preview::Highlight);
+    connect(feeder_.get(), &TextFeeder::grew, this, [this] {
+        Highlight();
+        SettleIfDone();
+    });
     // Two workers: a small file asked for after a large one need not wait
     // until the large one is parsed.
     workers_.setMaxThreadCount(2);
@@ -106,21 +94,33 @@ Preview::~Preview() {
     workers_.waitForDone();
 }
 
+bool Preview::IsLoading() const {
+    return loading_ || feeder_->IsFeeding();
+}
+
+void Preview::SettleIfDone() {
+    if (!IsLoading() && !settledSent_) {
+        settledSent_ = true;
+        emit settled();
+    }
+}
+
 void Preview::Show(const QString& path, bool again) {
     if (path == path_ && (loading_ || !again)) return;
     path_ = path;
     loading_ = true;
     const int generation = ++generation_;
     *latest_ = generation;
+    settledSent_ = false;
     model_.reset();
-    ReplaceDocument(nullptr);
+    lineBreakPairs_.clear();
+    feeder_->Clear();
     box_->setPlaceholderText(QStringLiteral("Loading ..."));
     status_->setText(QStringLiteral("Reading %1 ...").arg(QFileInfo(path).fileName()));
 
     const auto latest = latest_;
-    const QFont font = box_->font();
     const double share = percent_ / 100.0;
-    workers_.start([this, path, generation, latest, font, share] {
+    workers_.start([this, path, generation, latest, share] {
         if (*latest != generation) return;
         WholeText file;
         try {
@@ -143,9 +143,10 @@ void Preview::Show(const QString& path, bool again) {
         if (*latest != generation) return;
         QMetaObject::invokeMethod(
             this,
-            [this, generation, document = BuildDocument(file.Text, font),
+            [this, generation,
+             text = QString::fromUtf16(file.Text.data(), static_cast<qsizetype>(file.Text.size())),
              pairs = LineBreakPairs(file.Text)]() mutable {
-                ShowDocument(generation, std::move(document), std::move(pairs));
+                ShowText(generation, std::move(text), std::move(pairs));
             },
             Qt::QueuedConnection);
         if (*latest != generation) return;
@@ -168,7 +169,8 @@ void Preview::Clear() {
     loading_ = false;
     *latest_ = ++generation_;
     model_.reset();
-    ReplaceDocument(nullptr);
+    lineBreakPairs_.clear();
+    feeder_->Clear();
     box_->setPlaceholderText(QString());
     status_->clear();
 }
@@ -178,11 +180,10 @@ void Preview::SetShare(int percent) {
     ApplyShare();
 }
 
-void Preview::ShowDocument(int generation, std::shared_ptr<QTextDocument> document,
-                           std::vector<int32_t> lineBreakPairs) {
+void Preview::ShowText(int generation, QString text, std::vector<int32_t> lineBreakPairs) {
     if (!IsCurrent(generation)) return;
     lineBreakPairs_ = std::move(lineBreakPairs);
-    ReplaceDocument(std::move(document));
+    feeder_->SetText(std::move(text));
     Highlight();
 }
 
@@ -191,27 +192,15 @@ void Preview::ShowModel(int generation, std::shared_ptr<PreviewModel> model) {
     model_ = std::move(model);
     loading_ = false;
     ApplyShare();
-    emit settled();
+    SettleIfDone();
 }
 
 void Preview::ShowFailure(int generation, const QString& reason) {
     if (!IsCurrent(generation)) return;
     loading_ = false;
-    ReplaceDocument(nullptr);
-    box_->setPlainText(QStringLiteral("This file cannot be shown: ") + reason);
+    feeder_->SetText(QStringLiteral("This file cannot be shown: ") + reason);
     status_->clear();
-    emit settled();
-}
-
-void Preview::ReplaceDocument(std::shared_ptr<QTextDocument> document) {
-    box_->setExtraSelections({});
-    if (document) {
-        box_->setDocument(document.get());
-    } else {
-        blank_->clear();
-        box_->setDocument(blank_);
-    }
-    document_ = std::move(document);  // the box no longer shows the one it replaces
+    SettleIfDone();
 }
 
 void Preview::ApplyShare() {
@@ -238,13 +227,14 @@ int32_t Preview::DocumentPosition(int32_t offset) const {
 // Only the sentences in sight are marked, and marked again as the view
 // scrolls: the cost follows the window's size, not the text's.
 void Preview::Highlight() {
-    if (!model_ || !document_) {
+    QTextDocument* document = feeder_->document();
+    if (!model_ || document == nullptr) {
         box_->setExtraSelections({});
         return;
     }
     const QRect view = box_->viewport()->rect();
-    QTextBlock first = document_->findBlock(box_->cursorForPosition(view.topLeft()).position());
-    QTextBlock last = document_->findBlock(box_->cursorForPosition(view.bottomRight()).position());
+    QTextBlock first = document->findBlock(box_->cursorForPosition(view.topLeft()).position());
+    QTextBlock last = document->findBlock(box_->cursorForPosition(view.bottomRight()).position());
     // A few blocks either side, so that a small scroll shows no unmarked line
     // before the next marking.
     for (int i = 0; i < 8 && first.previous().isValid(); ++i) first = first.previous();
@@ -263,7 +253,7 @@ void Preview::Highlight() {
         const int32_t begin = std::max(DocumentPosition(sentence->Begin), from);
         if (begin >= to) break;
         const int32_t end = std::min(DocumentPosition(sentence->End), to);
-        QTextCursor cursor(document_.get());
+        QTextCursor cursor(document);
         cursor.setPosition(begin);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
         marks.append({cursor, tint});

@@ -11,11 +11,11 @@
 
 class QLabel;
 class QPlainTextEdit;
-class QTextDocument;
 
 namespace lintavo {
 
 struct PreviewModel;
+class TextFeeder;
 
 // The text of one file with the sentences that the current share keeps
 // highlighted, and a line that says what that share gives. Reading and parsing
@@ -39,7 +39,7 @@ class Preview : public QWidget {
 
     const QString& path() const { return path_; }
     // True while the file is read or parsed.
-    bool IsLoading() const { return loading_; }
+    bool IsLoading() const;
     QPlainTextEdit* textBox() const { return box_; }
     QLabel* statusLine() const { return status_; }
 
@@ -54,14 +54,13 @@ class Preview : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void ShowDocument(int generation, std::shared_ptr<QTextDocument> document,
-                      std::vector<int32_t> lineBreakPairs);
+    void ShowText(int generation, QString text, std::vector<int32_t> lineBreakPairs);
+    void SettleIfDone();
     void ShowModel(int generation, std::shared_ptr<PreviewModel> model);
     void ShowFailure(int generation, const QString& reason);
     void ApplyShare();
     void Highlight();
     int32_t DocumentPosition(int32_t offset) const;
-    void ReplaceDocument(std::shared_ptr<QTextDocument> document);
     bool IsCurrent(int generation) const { return generation == *latest_; }
 
     QPlainTextEdit* box_ = nullptr;
@@ -73,8 +72,8 @@ class Preview : public QWidget {
     // Read by the workers, so that a request replaced by a newer one stops at
     // its next step instead of finishing work nobody will see.
     std::shared_ptr<std::atomic<int>> latest_;
-    QTextDocument* blank_ = nullptr;  // shown when there is no file, or a failure
-    std::shared_ptr<QTextDocument> document_;
+    std::unique_ptr<TextFeeder> feeder_;  // goes before the box it feeds
+    bool settledSent_ = true;
     std::vector<int32_t> lineBreakPairs_;  // where "\r\n" stands; the document holds one position
     std::shared_ptr<PreviewModel> model_;
     QThreadPool workers_;

@@ -1,0 +1,90 @@
+#include "mainwindow/TextFeeder.h"
+
+#include <QElapsedTimer>
+#include <QPlainTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace lintavo {
+
+namespace {
+
+// One slice takes about this long, so the event loop turns often enough.
+constexpr qint64 SliceNanoseconds = 20'000'000;
+// What surely goes in within that time: a small text is in at once.
+constexpr qsizetype FirstSlice = 1 << 16;
+
+QTextDocument* EmptyDocument(const QFont& font) {
+    auto* document = new QTextDocument;
+    document->setUndoRedoEnabled(false);
+    document->setDefaultFont(font);
+    document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+    return document;
+}
+
+// Freeing the blocks of a large document takes as long as making them.
+void DisposeElsewhere(QTextDocument* document) {
+    if (document == nullptr) return;
+    document->moveToThread(nullptr);
+    QThreadPool::globalInstance()->start([document] { delete document; });
+}
+
+}  // namespace
+
+TextFeeder::TextFeeder(QPlainTextEdit* box) : box_(box) {}
+
+TextFeeder::~TextFeeder() {
+    // The box may outlive the feeder only without our document.
+    if (document_ != nullptr && box_->document() == document_) {
+        box_->setExtraSelections({});
+        auto* own = EmptyDocument(box_->font());
+        own->setParent(box_);
+        box_->setDocument(own);
+    }
+    DisposeElsewhere(document_);
+}
+
+void TextFeeder::SetText(QString text) {
+    ++generation_;
+    box_->setExtraSelections({});  // they point into the document that goes
+    QTextDocument* previous = document_;
+    document_ = EmptyDocument(box_->font());
+    box_->setDocument(document_);
+    DisposeElsewhere(previous);
+    text_ = std::move(text);
+    fed_ = 0;
+    slice_ = FirstSlice;
+    FeedSlice();
+}
+
+void TextFeeder::FeedSlice() {
+    if (!IsFeeding()) return;
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype end = std::min(text_.size(), fed_ + slice_);
+    // "\r" and "\n" of one line break go in together, or they would make two.
+    if (end < text_.size() && text_[end - 1] == u'\r') ++end;
+    QTextCursor cursor(document_);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringView(text_).sliced(fed_, end - fed_).toString());
+    const qsizetype done = end - fed_;
+    fed_ = end;
+    // The next slice aims at the time a slice may take.
+    const qint64 spent = std::max<qint64>(clock.nsecsElapsed(), 1);
+    slice_ = std::clamp<qsizetype>(done * SliceNanoseconds / spent, 1 << 12, 1 << 17);
+    if (!IsFeeding()) text_.clear();
+    emit grew();
+    if (IsFeeding()) {
+        QTimer::singleShot(0, this, [this, generation = generation_] {
+            if (generation == generation_) FeedSlice();
+        });
+    }
+}
+
+}  // namespace lintavo
