@@ -2,12 +2,15 @@
 # Checks Lintavo as a user gets it: builds the Debian package from the default
 # build, installs it, starts the installed desktop program in a real window
 # under a virtual display with a fresh home folder, and compares the installed
-# command line's results on the installed samples with the build tree's.
-# Needs root (it installs the package). Leaves a screenshot in build/.
+# command line's results on the installed samples with the build tree's, and
+# drives the installed window through the accessibility interface
+# (tests/window). Needs root (it installs the package). Leaves screenshots in
+# build/default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh xvfb xauth xdotool imagemagick desktop-file-utils dpkg-dev file
+scripts/install-deps.sh xvfb xauth xdotool imagemagick desktop-file-utils dpkg-dev file \
+  dbus at-spi2-core python3-pyatspi
 build=build/default
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -46,6 +49,9 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   wait $pid || true
 '
 echo "window shown, screenshot in $build/installed-window.png"
+
+echo "== the installed window, driven through the accessibility interface"
+tests/window/run-real-window-test.sh /usr/bin/lintavo "$work/window-results" "$build/real-window.png"
 
 echo "== the installed command line"
 mkdir -p "$work/installed" "$work/built"

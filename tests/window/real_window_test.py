@@ -1,0 +1,220 @@
+#!/usr/bin/python3
+"""Drives the desktop program as a person would, through the desktop's
+accessibility interface (AT-SPI), in a real window.
+
+    real_window_test.py PROGRAM OUTPUT_FOLDER [SCREENSHOT]
+
+Needs a display, a D-Bus session bus and QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+(tests/window/run-real-window-test.sh sets all three up). Starts PROGRAM with a
+fresh home folder, loads the sample files, previews one and reads the line
+under the preview, moves the slider and reads it again, types the output
+folder, starts the run, answers "Done.", reads the "Result" column and checks
+the result files on disk. SCREENSHOT, when given, receives a picture of the
+window after the run, with the preview highlighted at the new share.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+TIMEOUT = 30.0
+
+
+SEEN = {}
+
+
+def dump(node, depth=0, limit=6):
+    if node is None or depth > limit:
+        return
+    print("  " * depth + "%s %r" % (node.getRoleName(), node.name), flush=True)
+    for child in node:
+        dump(child, depth + 1, limit)
+
+
+def fail(message):
+    print("FAIL: " + message, flush=True)
+    if "error" in SEEN:
+        print("last error while waiting: %r" % SEEN["error"], flush=True)
+    if "app" in SEEN:
+        dump(SEEN["app"])
+    sys.exit(1)
+
+
+def wait_for(what, probe, timeout=TIMEOUT, required=True):
+    """Polls probe() until it gives something true; that value is returned."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            value = probe()
+        except Exception as error:  # the tree changes while it is walked
+            SEEN["error"] = error
+            value = None
+        if value:
+            return value
+        time.sleep(0.2)
+    if required:
+        fail("timed out waiting for " + what)
+    return None
+
+
+def application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in desktop:
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def find(root, role, name=None, predicate=None):
+    def matches(node):
+        if node is None or node.getRoleName() != role:
+            return False
+        if name is not None and node.name != name:
+            return False
+        return predicate is None or predicate(node)
+
+    return pyatspi.findDescendant(root, matches, True)
+
+
+def press(node):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() in ("press", "click", "activate"):
+            action.doAction(i)
+            return
+    action.doAction(0)
+
+
+def click(node):
+    """A real mouse click in the middle of the node, as a person clicks."""
+    x, y, w, h = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    subprocess.run(["xdotool", "mousemove", str(x + min(w // 2, 40)), str(y + h // 2),
+                    "click", "1"], check=True)
+
+
+def answer(app, text_start, button):
+    """Presses a button of the message box whose text begins with text_start."""
+    def dialog_button():
+        for node in pyatspi.findAllDescendants(
+                app, lambda n: n is not None and n.getRoleName() in ("label", "static")
+                and (n.name or "").startswith(text_start)):
+            box = node.parent
+            while box is not None and box.getRoleName() not in ("dialog", "alert", "frame"):
+                box = box.parent
+            if box is not None:
+                return find(box, "push button", button)
+        return None
+
+    press(wait_for('the message "%s..."' % text_start, dialog_button))
+
+
+def status_line(app):
+    return find(app, "label", predicate=lambda n: (n.name or "").startswith(("Keeps ", "Reading ")))
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    program, output = sys.argv[1], os.path.abspath(sys.argv[2])
+    screenshot = sys.argv[3] if len(sys.argv) > 3 else None
+    os.makedirs(output, exist_ok=True)
+
+    home = tempfile.mkdtemp(prefix="lintavo-home-")
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+               QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    process = subprocess.Popen([program], env=env)
+    try:
+        app = wait_for("the program on the accessibility bus", lambda: application(process.pid))
+        SEEN["app"] = app
+        # A top-level widget is a "filler" or a "frame", by the toolkit's version.
+        window = wait_for("the window", lambda: next(
+            (child for child in app if child is not None and child.name == "Lintavo"), None))
+
+        press(wait_for("Load Sample/Example Files",
+                       lambda: find(window, "push button", "Load Sample/Example Files")))
+        answer(app, "Would you like this software to open the folder", "No")
+
+        table = wait_for("the file list", lambda: find(window, "tree") or find(window, "tree table"))
+        SEEN["app"] = table
+        grid = table.queryTable()
+        rows = wait_for("the sample entries", lambda: grid.nRows >= 5 and grid.nRows)
+        entries = [grid.getAccessibleAt(row, 0).name for row in range(rows)]
+        print("entries:", entries, flush=True)
+        report = next(row for row, path in enumerate(entries) if path.endswith("Harbour Town Report.txt"))
+
+        SEEN["app"] = window
+
+        def previewed():
+            line = status_line(app)
+            return line is not None and line.name.startswith("Keeps ") and line.name
+
+        # A click that comes while the window is still settling after the
+        # question may be lost; a person would click again.
+        for attempt in range(3):
+            click(grid.getAccessibleAt(report, 0))
+            first = wait_for("the preview's line", previewed, timeout=10, required=attempt == 2)
+            if first:
+                break
+        print("at 75:", first, flush=True)
+        pattern = r"Keeps ([\d,]+) of ([\d,]+) words \((\d+) %\) · key words: \w+(, \w+){4}$"
+        if not re.match(pattern, first):
+            fail("unexpected line: " + first)
+
+        slider = find(window, "slider")
+        slider.queryValue().currentValue = 30.0
+        second = wait_for("the line at 30", lambda: status_line(app).name != first and status_line(app).name)
+        print("at 30:", second, flush=True)
+        kept_first = int(re.match(pattern, first).group(1).replace(",", ""))
+        kept_second = int(re.match(pattern, second).group(1).replace(",", ""))
+        if not (re.match(pattern, second) and kept_second < kept_first):
+            fail("the line did not follow the slider: " + second)
+
+        folder = find(window, "text", predicate=lambda n: "Save" not in (n.name or "")
+                      and n.queryEditableText() is not None and n.getState().contains(pyatspi.STATE_EDITABLE)
+                      and not n.getState().contains(pyatspi.STATE_READ_ONLY))
+        folder.queryEditableText().setTextContents(output + "/")
+
+        press(find(window, "push button", "Start Summarizing"))
+        answer(app, "Done.", "OK")
+
+        results = [grid.getAccessibleAt(row, 1).name for row in range(rows)]
+        print("results:", results, flush=True)
+        for path, result in zip(entries, results):
+            if not re.match(r"[\d,]+ of [\d,]+ words$", result):
+                fail("%s: result column says %r" % (path, result))
+            written = os.path.join(output, os.path.basename(path))
+            with open(written, "rb") as file:
+                raw = file.read()
+            # A result is stored in its source's encoding: UTF-16 after its mark.
+            text = raw.decode("utf-16") if raw.startswith(b"\xff\xfe") else raw.decode("utf-8", "replace")
+            if not re.match(r"\ufeff?Started with \d+ words\r?\nCondensed to \d+ words", text):
+                fail("%s is not a result: %r" % (written, text[:80]))
+            counts = re.match(r"\ufeff?Started with (\d+) words\r?\nCondensed to (\d+) words", text)
+            shown = re.match(r"([\d,]+) of ([\d,]+) words$", result)
+            if (shown.group(1).replace(",", ""), shown.group(2).replace(",", "")) != (counts.group(2), counts.group(1)):
+                fail("%s: column %r disagrees with the file %r" % (path, result, counts.group(0)))
+        if screenshot:
+            time.sleep(0.5)
+            window_id = subprocess.run(["xdotool", "search", "--name", "^Lintavo$"], check=True,
+                                       capture_output=True, text=True).stdout.split()[0]
+            subprocess.run(["import", "-window", window_id, screenshot], check=True)
+            print("screenshot:", screenshot, flush=True)
+
+        print("PASS: %d files condensed through the window" % len(entries), flush=True)
+        return 0
+    finally:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
