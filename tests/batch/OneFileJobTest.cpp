@@ -209,6 +209,9 @@ TEST_F(OneFileJobTest, WritesTheResultInTheSourcesEncoding) {
         const OneFileResult done = SummarizeOneFile(source, 70, {}, batch, trap);
         EXPECT_TRUE(done.Written) << c.name.toStdString();
         EXPECT_EQ(Read(done.OutputPath), c.expected) << c.name.toStdString();
+        ASSERT_TRUE(done.Result);  // the counts of the result's first lines
+        EXPECT_EQ(done.Result->SourceWords, 7);
+        EXPECT_EQ(done.Result->SummaryWords, 3);
         EXPECT_EQ(Read(source), c.prefix + c.body);
         EXPECT_TRUE(reporter.reports.empty());
     }
