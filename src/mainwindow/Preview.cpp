@@ -73,7 +73,7 @@ Preview::Preview(QWidget* parent)
     box_->viewport()->installEventFilter(this);
     status_ = new QLabel;
     status_->setObjectName(QStringLiteral("PreviewStatus"));
-    status_->setAccessibleName(QStringLiteral("Preview status"));
+    status_->setAccessibleDescription(QStringLiteral("What the share keeps of the previewed file"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
