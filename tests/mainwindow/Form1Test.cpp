@@ -92,7 +92,7 @@ TEST_F(Form1Test, SavesIntoTheHomeFolderWhereThereIsNoDesktopFolder) {
     EXPECT_EQ(Stored("Text1"), dir_.path() + "/");
     Find<QSlider>("Slider1")->setValue(70);
     window_->AddToFileList(Write("in/a.txt", Text));
-    Find<QPushButton>("PushButton3")->click();
+    RunBatch();
     EXPECT_EQ(Read(Path("a.txt")), ResultAt70);
     EXPECT_EQ(Messages(), QStringList{"Done."});
 
