@@ -8,5 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 runtime=$(mktemp -d)
 trap 'rm -rf "$runtime"' EXIT
 export XDG_RUNTIME_DIR=$runtime NO_AT_BRIDGE=0 QT_QPA_PLATFORM=xcb
-exec xvfb-run -a -e /dev/stderr -s "-screen 0 1280x800x24" \
+# A display number of its own: two virtual displays started at once from the
+# same first number can take each other's place.
+exec xvfb-run -a -n $((100 + RANDOM % 800)) -e /dev/stderr -s "-screen 0 1280x800x24" \
     dbus-run-session -- /usr/bin/python3 "$here/real_window_test.py" "$@"
