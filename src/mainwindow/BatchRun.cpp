@@ -77,11 +77,14 @@ void BatchRun::NextFile() {
     worker_.start([this, source, keep = sliderValue_, choice = choice_, batch = batch_] {
         KeptReports kept;
         Trap trap(kept, BatchRunOrigin);
-        OneFileResult done = SummarizeOneFile(source, keep, choice, *batch, trap);
+        // Held once however often the call is copied on its way: a large
+        // text's result is large.
+        auto done = std::make_shared<const OneFileResult>(
+            SummarizeOneFile(source, keep, choice, *batch, trap));
         QMetaObject::invokeMethod(
             this,
             [this, done = std::move(done), reports = std::move(kept.reports)] {
-                FileFinished(done, reports);
+                FileFinished(*done, reports);
             },
             Qt::QueuedConnection);
     });

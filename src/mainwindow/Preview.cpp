@@ -75,6 +75,9 @@ Preview::Preview(QWidget* parent)
     status_->setObjectName(QStringLiteral("PreviewStatus"));
     status_->setAccessibleDescription(QStringLiteral("What the share keeps of the previewed file"));
     status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A longer line must not widen the column: the box would lay out its
+    // whole text again for the new width.
+    status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(box_, 1);

@@ -16,7 +16,7 @@ namespace lintavo {
 namespace {
 
 // One slice takes about this long, so the event loop turns often enough.
-constexpr qint64 SliceNanoseconds = 20'000'000;
+constexpr qint64 SliceNanoseconds = 10'000'000;
 // What surely goes in within that time: a small text is in at once.
 constexpr qsizetype FirstSlice = 1 << 16;
 
@@ -77,7 +77,7 @@ void TextFeeder::FeedSlice() {
     fed_ = end;
     // The next slice aims at the time a slice may take.
     const qint64 spent = std::max<qint64>(clock.nsecsElapsed(), 1);
-    slice_ = std::clamp<qsizetype>(done * SliceNanoseconds / spent, 1 << 12, 1 << 17);
+    slice_ = std::clamp<qsizetype>(done * SliceNanoseconds / spent, 1 << 12, 1 << 16);
     if (!IsFeeding()) text_.clear();
     emit grew();
     if (IsFeeding()) {
