@@ -87,6 +87,9 @@ class Form1 : public QWidget, private FolderWalkHost {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    static constexpr char SliderCaption[] = "Maximum Percentage Of Text To Keep";
+    static constexpr char RestingProgress[] = "Progress Bar";
+
     class WindowReporter : public ErrorReporter {
       public:
         explicit WindowReporter(Dialogs& dialogs) : dialogs_(dialogs) {}
