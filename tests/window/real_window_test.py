@@ -128,9 +128,14 @@ def main():
     home = tempfile.mkdtemp(prefix="lintavo-home-")
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    # The accessibility bus and its registry start on demand: have them up
+    # before the program looks for them, or it may stay off the bus.
+    wait_for("the accessibility registry", lambda: pyatspi.Registry.getDesktop(0).childCount >= 0)
+    time.sleep(1)
     process = subprocess.Popen([program], env=env)
     try:
-        app = wait_for("the program on the accessibility bus", lambda: application(process.pid))
+        app = wait_for("the program on the accessibility bus", lambda: application(process.pid)
+                       or (process.poll() is not None and fail("the program ended: %s" % process.returncode)))
         SEEN["app"] = app
         # A top-level widget is a "filler" or a "frame", by the toolkit's version.
         window = wait_for("the window", lambda: next(
