@@ -9,6 +9,7 @@
 
 #include "mainwindow/Dialogs.h"
 #include "mainwindow/Form1.h"
+#include "mainwindow/Preview.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -102,6 +103,11 @@ int main(int argc, char** argv) {
     const qint64 wanted = std::min<qint64>(QFileInfo(file).size() / 4, 1000);
     while (ShownCharacters(window) < wanted && timer.elapsed() < 300000) ProcessEventsFor(20);
     const double seconds = static_cast<double>(timer.elapsed()) / 1000;
+    // A large text goes in slice by slice while it is parsed on a worker: the
+    // peak comes once both are done.
+    const auto* preview = window.findChild<lintavo::Preview*>();
+    while (preview != nullptr && preview->IsLoading() && timer.elapsed() < 300000)
+        ProcessEventsFor(20);
     ProcessEventsFor(settle * 1000);
 
     rusage usage{};
