@@ -2,6 +2,7 @@
 // output rules as the desktop program's batch run.
 
 #include "batch/OneFileJob.h"
+#include "cli/JsonCli.h"
 #include "textfile/FileNames.h"
 #include "textfile/TextFile.h"
 
@@ -327,11 +328,13 @@ int main(int argc, char** argv) {
                    "What ends a sentence: natural (default), or classic (every . ? !)")
         ->transform(CLI::CheckedTransformer(rules, CLI::ignore_case).description(""))
         ->type_name("natural|classic");
+    JsonChoice json;
+    AddJsonOptions(app, json);
     app.set_version_flag("--version", std::string(Program) + " " + LINTAVO_VERSION);
-    app.add_option("FILE", options.files, "Text files to condense; - reads standard input")
-        ->required();
+    app.add_option("FILE", options.files, "Text files to condense; - reads standard input");
     try {
         app.parse(argc, argv);
+        CheckJsonOptions(json, options.files);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
@@ -344,5 +347,7 @@ int main(int argc, char** argv) {
         std::cerr << Program << ": standard input (-) can be read only once\n";
         return 2;
     }
+    if (json.active())
+        return RunJson(json, options.keep, options.rules, options.jobs, options.files);
     return Run(options);
 }

@@ -1,0 +1,87 @@
+#include "cli/Digest.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace lintavo {
+
+void CollectingReporter::ReportError(std::string_view origin, std::string_view description,
+                                     int line) {
+    reports.push_back({std::string(origin), std::string(description), line});
+}
+
+std::string CollectingReporter::Report::text() const {
+    return description + " (" + origin + "at line " + std::to_string(line) + ")";
+}
+
+Condenser::Condenser(int keepPercent, SentenceRules rules)
+    : share_(static_cast<double>(keepPercent) / 100), summarizer_(reporter_, rules) {}
+
+Digest Condenser::Condense(std::u16string&& text, bool withOffsets,
+                           std::vector<std::string>& errors) {
+    reporter_.reports.clear();
+    summarizer_.Summarize(std::move(text), share_);
+    Digest digest;
+    digest.Words = summarizer_.TotalRealWordsInSource;
+    digest.Kept = summarizer_.TotalRealWordsInSummary;
+    digest.KeyWords = summarizer_.keyWords(KeyWordCount);
+    if (withOffsets)
+        digest.Sentences = CodePointRanges(summarizer_.source(), summarizer_.keptSentences());
+    digest.Summary = std::move(summarizer_.Summary);
+    for (const CollectingReporter::Report& report : reporter_.reports)
+        errors.push_back(report.text());
+    return digest;
+}
+
+namespace {
+
+void AppendNumber(std::string& out, int64_t value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// The share of the source's words that the summary holds, in percent to two
+// decimals: 262 of 1074 words give 24.39.
+void AppendPercentage(std::string& out, int32_t kept, int32_t words) {
+    const double percent = words > 0 ? std::round(10000.0 * kept / words) / 100 : 0.0;
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, percent).ptr;
+    out.append(digits, end);
+}
+
+}  // namespace
+
+void AppendDigestFields(std::string& out, const Digest& digest, bool withPercentage,
+                        bool withSentences) {
+    out += "\"words\": ";
+    AppendNumber(out, digest.Words);
+    out += ", \"kept\": ";
+    AppendNumber(out, digest.Kept);
+    if (withPercentage) {
+        out += ", \"percentage\": ";
+        AppendPercentage(out, digest.Kept, digest.Words);
+    }
+    out += ", \"keywords\": [";
+    for (std::size_t i = 0; i < digest.KeyWords.size(); ++i) {
+        if (i > 0) out += ", ";
+        AppendJsonString(out, digest.KeyWords[i]);
+    }
+    out += ']';
+    if (withSentences) {
+        out += ", \"sentences\": [";
+        for (std::size_t i = 0; i < digest.Sentences.size(); ++i) {
+            out += i > 0 ? ", [" : "[";
+            AppendNumber(out, digest.Sentences[i].Begin);
+            out += ", ";
+            AppendNumber(out, digest.Sentences[i].End);
+            out += ']';
+        }
+        out += ']';
+    }
+    out += ", \"summary\": ";
+    AppendJsonString(out, digest.Summary);
+    out += "}\n";
+}
+
+}  // namespace lintavo

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "cli/JsonText.h"
+#include "engine/ErrorReporter.h"
+#include "engine/SentenceRules.h"
+#include "engine/Summarizer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace lintavo {
+
+// How many of the ranked words a JSON result lists.
+inline constexpr std::size_t KeyWordCount = 5;
+
+// What the JSON outputs tell about one condensed text.
+struct Digest {
+    int32_t Words = 0;
+    int32_t Kept = 0;
+    std::vector<std::u16string> KeyWords;
+    std::vector<CodePointRange> Sentences;  // empty unless asked for
+    std::u16string Summary;
+};
+
+// Keeps the reports of one text.
+class CollectingReporter : public ErrorReporter {
+  public:
+    struct Report {
+        std::string origin;
+        std::string description;
+        int line = 0;
+        // The description with where it arose, as the text output words it.
+        std::string text() const;
+    };
+    void ReportError(std::string_view origin, std::string_view description, int line) override;
+    std::vector<Report> reports;
+};
+
+// Condenses one text after another with one engine object, which starts
+// afresh for every text; one per thread.
+class Condenser {
+  public:
+    Condenser(int keepPercent, SentenceRules rules);
+    Condenser(const Condenser&) = delete;
+    Condenser& operator=(const Condenser&) = delete;
+
+    // The digest of the text; what went wrong is appended to `errors`.
+    Digest Condense(std::u16string&& text, bool withOffsets, std::vector<std::string>& errors);
+
+  private:
+    double share_;
+    CollectingReporter reporter_;
+    Summarizer summarizer_;
+};
+
+// Appends the fields shared by both JSON outputs to an object under way:
+// words, kept, keywords, sentences when asked, summary; then closes it.
+void AppendDigestFields(std::string& out, const Digest& digest, bool withPercentage,
+                        bool withSentences);
+
+}  // namespace lintavo

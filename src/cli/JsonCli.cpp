@@ -1,0 +1,35 @@
+#include "cli/JsonCli.h"
+
+#include "cli/JsonLines.h"
+#include "cli/JsonOutput.h"
+
+namespace lintavo {
+
+void AddJsonOptions(CLI::App& app, JsonChoice& choice) {
+    CLI::Option* json =
+        app.add_flag("--json", choice.files,
+                     "Print one JSON object per file (counts, key words, kept sentences, summary) "
+                     "instead of writing results");
+    CLI::Option* lines = app.add_flag(
+        "--from-jsonl", choice.lines,
+        "Read JSON Lines records with a \"text\" field (from the FILEs, or standard input) "
+        "and print one JSON line per record");
+    app.add_flag("--offsets", choice.offsets,
+                 "With --from-jsonl: also give the kept sentences' code point offsets");
+    for (CLI::Option* mode : {json, lines}) mode->excludes("--stdout")->excludes("--output-dir");
+    json->excludes(lines);
+}
+
+void CheckJsonOptions(const JsonChoice& choice, const std::vector<std::string>& files) {
+    if (choice.offsets && !choice.lines)
+        throw CLI::ValidationError("--offsets", "needs --from-jsonl");
+    if (files.empty() && !choice.lines) throw CLI::RequiredError("FILE");
+}
+
+int RunJson(const JsonChoice& choice, int keep, SentenceRules rules, unsigned jobs,
+            const std::vector<std::string>& files) {
+    if (choice.lines) return RunJsonLines({keep, rules, choice.offsets, jobs, files});
+    return RunJsonFiles({keep, rules, jobs, files});
+}
+
+}  // namespace lintavo

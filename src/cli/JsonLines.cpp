@@ -1,0 +1,249 @@
+#include "cli/JsonLines.h"
+
+#include "cli/JsonText.h"
+#include "cli/OrderedRun.h"
+#include "cli/Output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace lintavo {
+
+namespace {
+
+constexpr std::size_t ReadSize = 1 << 16;
+constexpr std::string_view Utf8Mark = "\xEF\xBB\xBF";
+
+bool IsBlank(std::string_view line) {
+    return line.find_first_not_of(" \t\r") == std::string_view::npos;
+}
+
+std::string_view TrimmedEnd(std::string_view text) {
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+}  // namespace
+
+LineReader::LineReader(std::vector<std::string> files)
+    : files_(files.empty() ? std::vector<std::string>{"-"} : std::move(files)), buffer_(ReadSize) {}
+
+LineReader::~LineReader() {
+    if (fd_ > 0) ::close(fd_);
+}
+
+std::vector<std::string> LineReader::takeErrors() {
+    return std::exchange(errors_, {});
+}
+
+bool LineReader::openNext() {
+    while (nextFile_ < files_.size()) {
+        current_ = files_[nextFile_++];
+        fd_ = current_ == "-" ? STDIN_FILENO : ::open(current_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            reportReadError(errno);
+            continue;
+        }
+        start_ = end_ = 0;
+        atSourceStart_ = true;
+        lineInSource_ = 0;
+        return true;
+    }
+    return false;
+}
+
+void LineReader::reportReadError(int error) {
+    errors_.push_back(std::string(ProgramName) + ": " + current_ + ": " + std::strerror(error));
+    failed_ = true;
+}
+
+// Reads more of the current source behind what is still unread; false at its end.
+bool LineReader::fill() {
+    if (start_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+        end_ -= start_;
+        start_ = 0;
+    }
+    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a long line
+    while (true) {
+        const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
+        if (got > 0) {
+            end_ += static_cast<std::size_t>(got);
+            return true;
+        }
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) reportReadError(errno);
+        return false;
+    }
+}
+
+std::optional<InputLine> LineReader::next() {
+    while (fd_ >= 0 || openNext()) {
+        std::size_t scanned = start_;
+        bool more = true;
+        while (true) {
+            const void* found = std::memchr(buffer_.data() + scanned, '\n', end_ - scanned);
+            if (found != nullptr || !more) break;
+            scanned = end_ - start_;  // fill() moves the unread part to the front
+            more = fill();
+        }
+        const char* begin = buffer_.data() + start_;
+        const void* newline = std::memchr(begin, '\n', end_ - start_);
+        const std::size_t length =
+            newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - begin)
+                    : end_ - start_;
+        if (length == 0 && !newline) {  // the source is over
+            if (fd_ != STDIN_FILENO) ::close(fd_);
+            fd_ = -1;
+            continue;
+        }
+        std::string_view text(begin, length);
+        start_ += length + (newline ? 1 : 0);
+        ++number_;
+        ++lineInSource_;
+        if (atSourceStart_ && text.starts_with(Utf8Mark)) text.remove_prefix(Utf8Mark.size());
+        atSourceStart_ = false;
+        if (IsBlank(text)) continue;
+        return InputLine{std::string(text), number_, lineInSource_,
+                         current_ == "-" ? std::string() : current_};
+    }
+    return std::nullopt;
+}
+
+RecordCondenser::RecordCondenser(const JsonLinesOptions& options)
+    : offsets_(options.offsets), condenser_(options.keep, options.rules) {}
+
+LineOutcome RecordCondenser::Failure(const InputLine& line, std::string_view id,
+                                     std::string_view reason) {
+    LineOutcome outcome;
+    outcome.json = "{\"line\": " + std::to_string(line.number);
+    if (!id.empty()) {
+        outcome.json += ", \"id\": ";
+        outcome.json += id;
+    }
+    outcome.json += ", \"error\": ";
+    AppendJsonString(outcome.json, reason);
+    outcome.json += "}\n";
+    outcome.message = std::string(ProgramName) + ": ";
+    if (!line.source.empty()) outcome.message += line.source + ": ";
+    outcome.message += "line " + std::to_string(line.lineInSource) + ": " + std::string(reason);
+    return outcome;
+}
+
+// The "id" of the object in the padded buffer exactly as written, so that
+// numbers of any size and precision come back unchanged; empty when there is
+// none. The buffer has been checked to hold a valid JSON object.
+std::string RawId(simdjson::ondemand::parser& parser, std::vector<char>& padded,
+                  std::size_t length) {
+    using namespace simdjson;
+    ondemand::document document;
+    ondemand::object object;
+    ondemand::value id;
+    if (parser.iterate(padded.data(), length, padded.size()).get(document) ||
+        document.get_object().get(object) || object.find_field_unordered("id").get(id))
+        return {};
+    ondemand::json_type type;
+    if (id.type().get(type)) return {};
+    std::string_view raw;
+    if (type == ondemand::json_type::array) {
+        ondemand::array array;
+        if (id.get_array().get(array) || array.raw_json().get(raw)) return {};
+    } else if (type == ondemand::json_type::object) {
+        ondemand::object inner;
+        if (id.get_object().get(inner) || inner.raw_json().get(raw)) return {};
+    } else {
+        raw = id.raw_json_token();
+    }
+    return std::string(TrimmedEnd(raw));
+}
+
+std::string RecordCondenser::RawId(std::size_t length) {
+    return lintavo::RawId(ondemand_, padded_, length);
+}
+
+LineOutcome RecordCondenser::operator()(InputLine&& line) {
+    using namespace simdjson;
+    const std::size_t length = line.bytes.size();
+    padded_.resize(length + SIMDJSON_PADDING);
+    std::memcpy(padded_.data(), line.bytes.data(), length);
+
+    dom::element root;
+    if (const error_code error = dom_.parse(padded_.data(), length, false).get(root)) {
+        if (error == NUMBER_ERROR) return Unrepresentable(line);
+        if (error != UTF8_ERROR) return Failure(line, {}, "not valid JSON");
+        // The record may still say which one it is once the bad bytes are replaced.
+        const std::string repaired = ValidUtf8(line.bytes);
+        padded_.resize(repaired.size() + SIMDJSON_PADDING);
+        std::memcpy(padded_.data(), repaired.data(), repaired.size());
+        dom::object object;
+        const bool readable = !dom_.parse(padded_.data(), repaired.size(), false).get(object);
+        return Failure(line, readable ? RawId(repaired.size()) : std::string(), "invalid UTF-8");
+    }
+    dom::object object;
+    if (root.get(object)) return Failure(line, {}, "not a JSON object");
+    const std::string id = RawId(length);
+    std::string_view text;
+    if (object["text"].get(text)) return Failure(line, id, "no \"text\" string");
+
+    return Condensed(line, id, text);
+}
+
+// A number too large for a double is still JSON, and may well be an id: such
+// a record is read field by field instead of as a whole.
+LineOutcome RecordCondenser::Unrepresentable(const InputLine& line) {
+    using namespace simdjson;
+    const std::string id = RawId(line.bytes.size());
+    ondemand::document document;
+    ondemand::object object;
+    std::string_view text;
+    if (ondemand_.iterate(padded_.data(), line.bytes.size(), padded_.size()).get(document) ||
+        document.get_object().get(object))
+        return Failure(line, {}, "not valid JSON");
+    if (object.find_field_unordered("text").get_string().get(text))
+        return Failure(line, id, "no \"text\" string");
+    return Condensed(line, id, text);
+}
+
+LineOutcome RecordCondenser::Condensed(const InputLine& line, const std::string& id,
+                                       std::string_view text) {
+    std::vector<std::string> errors;
+    const Digest digest = condenser_.Condense(Utf16FromUtf8(text), offsets_, errors);
+    if (!errors.empty()) return Failure(line, id, errors.front());
+    LineOutcome outcome;
+    outcome.json = "{";
+    if (!id.empty()) outcome.json += "\"id\": " + id + ", ";
+    AppendDigestFields(outcome.json, digest, false, offsets_);
+    return outcome;
+}
+
+int RunJsonLines(const JsonLinesOptions& options) {
+    LineReader reader(options.files);
+    StandardOutput out;
+    bool failed = false;
+    const auto showReadErrors = [&] {
+        for (const std::string& message : reader.takeErrors()) out.error(message);
+    };
+    RunInOrder(
+        options.jobs,
+        [&] {
+            std::optional<InputLine> line = reader.next();
+            showReadErrors();
+            return line;
+        },
+        [&] { return RecordCondenser(options); },
+        [&](LineOutcome&& outcome) {
+            out.write(outcome.json);
+            if (!outcome.message.empty()) {
+                out.error(outcome.message);
+                failed = true;
+            }
+        });
+    showReadErrors();
+    return out.finish() && !failed && !reader.failed() ? 0 : 1;
+}
+
+}  // namespace lintavo
