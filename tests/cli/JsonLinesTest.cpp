@@ -1,0 +1,130 @@
+#include "cli/JsonLines.h"
+
+#include "TempFolderTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using lintavo::InputLine;
+using lintavo::JsonLinesOptions;
+using lintavo::LineReader;
+using lintavo::RecordCondenser;
+
+// At 70 % this keeps only the last paragraph, from code unit 33 to 53.
+constexpr char Text[] = R"(Apple apple berry.\r\n\r\nCherry.\r\n\r\nApple  berry\r\nberry.)";
+constexpr char Digest[] = R"("words": 7, "kept": 3, "keywords": ["apple", "berry", "cherry"], )";
+constexpr char Summary[] = R"("summary": "Apple berry berry."})";
+
+std::string Condense(const std::string& line, bool offsets = false,
+                     std::string* message = nullptr) {
+    JsonLinesOptions options;
+    options.keep = 70;
+    options.offsets = offsets;
+    RecordCondenser condenser(options);
+    lintavo::LineOutcome outcome = condenser(InputLine{line, 4, 2, "in.jsonl"});
+    if (message) *message = outcome.message;
+    return outcome.json;
+}
+
+TEST(JsonLinesTest, CondensesARecordAndEchoesItsIdAsWritten) {
+    const struct {
+        std::string id;  // as written in the input; empty for none
+    } cases[] = {{""},
+                 {R"("a\"b")"},
+                 {"1.50"},
+                 {"123456789012345678901234567890"},
+                 {R"({"k": [1, 2], "s": "\u00e9"})"},
+                 {"null"},
+                 {"[ ]"}};
+    for (const auto& [id] : cases) {
+        const std::string idField = id.empty() ? "" : R"("id": )" + id + ", ";
+        std::string message;
+        EXPECT_EQ(Condense("{" + idField + R"("other": [true], "text": ")" + Text + "\"}", false,
+                           &message),
+                  "{" + idField + Digest + Summary + "\n")
+            << id;
+        EXPECT_EQ(message, "");
+    }
+}
+
+TEST(JsonLinesTest, GivesSentenceOffsetsInCodePointsOnRequest) {
+    EXPECT_EQ(Condense(std::string(R"({"text": ")") + Text + "\"}", true),
+              std::string("{") + Digest + R"("sentences": [[33, 53]], )" + Summary + "\n");
+    // An astral character counts once, and an escape as the character it stands for.
+    EXPECT_EQ(Condense(std::string(R"({"text": "\ud83d\ude00\t)") + Text + "\"}", true),
+              std::string("{") + Digest + R"("sentences": [[35, 55]], )" + Summary + "\n");
+    EXPECT_EQ(Condense(std::string("{\"text\": \"\xF0\x9F\x98\x80 ") + Text + "\"}", true),
+              std::string("{") + Digest + R"("sentences": [[35, 55]], )" + Summary + "\n");
+}
+
+TEST(JsonLinesTest, TurnsABadLineIntoAnErrorLine) {
+    const struct {
+        std::string line;
+        std::string json;
+        std::string reason;  // on standard error
+    } cases[] = {
+        {"not json", R"({"line": 4, "error": "not valid JSON"})", "not valid JSON"},
+        {R"({"text": "a", "x": [1, 2})", R"({"line": 4, "error": "not valid JSON"})",
+         "not valid JSON"},
+        {R"({"text": "a"} {})", R"({"line": 4, "error": "not valid JSON"})", "not valid JSON"},
+        {R"(["text", "a"])", R"({"line": 4, "error": "not a JSON object"})", "not a JSON object"},
+        {R"("text")", R"({"line": 4, "error": "not a JSON object"})", "not a JSON object"},
+        {R"({"id": 7})", R"({"line": 4, "id": 7, "error": "no \"text\" string"})",
+         "no \"text\" string"},
+        {R"({"id": "x", "text": null})", R"({"line": 4, "id": "x", "error": "no \"text\" string"})",
+         "no \"text\" string"},
+        {R"({"id": 1e999, "text": 5})",
+         R"({"line": 4, "id": 1e999, "error": "no \"text\" string"})", "no \"text\" string"},
+        {R"({"Text": "a"})", R"({"line": 4, "error": "no \"text\" string"})", "no \"text\" string"},
+        {"{\"id\": [1], \"text\": \"caf\xE9\"}",
+         R"({"line": 4, "id": [1], "error": "invalid UTF-8"})", "invalid UTF-8"},
+        {"{\"text\": \"\xC0\xAF\"}", R"({"line": 4, "error": "invalid UTF-8"})", "invalid UTF-8"},
+    };
+    for (const auto& [line, json, reason] : cases) {
+        std::string message;
+        EXPECT_EQ(Condense(line, false, &message), json + "\n") << line;
+        EXPECT_EQ(message, "lintavo-cli: in.jsonl: line 2: " + reason) << line;
+    }
+}
+
+class LineReaderTest : public lintavo::testing::TempFolderTest {};
+
+TEST_F(LineReaderTest, ReadsLinesOfEverySourceInTurnAndSkipsBlankOnes) {
+    const std::string longLine(200000, 'x');  // longer than one read
+    Write("a.jsonl", QByteArray("\xEF\xBB\xBF"
+                                "one\r\n\n  \t\ntwo\n") +
+                         longLine.c_str() + "\n");
+    Write("b.jsonl",
+          "\xEF\xBB\xBF"
+          "three\n\xEF\xBB\xBF"
+          "four");
+    LineReader reader({Path("a.jsonl").toStdString(), Path("missing").toStdString(),
+                       Path("b.jsonl").toStdString()});
+    struct Seen {
+        std::string bytes;
+        uint64_t number;
+        uint64_t inSource;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    while (std::optional<InputLine> line = reader.next())
+        seen.push_back({line->bytes, line->number, line->lineInSource});
+    const std::vector<Seen> expected{{"one\r", 1, 1},
+                                     {"two", 4, 4},
+                                     {longLine, 5, 5},
+                                     {"three", 6, 1},
+                                     {"\xEF\xBB\xBF"
+                                      "four",
+                                      7, 2}};  // a mark only at the start
+    EXPECT_TRUE(seen == expected);
+    EXPECT_EQ(seen.size(), expected.size());
+    EXPECT_TRUE(reader.failed());
+    EXPECT_EQ(reader.takeErrors(),
+              std::vector<std::string>{"lintavo-cli: " + Path("missing").toStdString() +
+                                       ": No such file or directory"});
+}
+
+}  // namespace
