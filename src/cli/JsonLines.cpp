@@ -220,6 +220,32 @@ LineOutcome RecordCondenser::Condensed(const InputLine& line, const std::string&
     return outcome;
 }
 
+namespace {
+
+// Short records are handed to the threads in batches: one hand-over per record
+// would cost more than condensing it. A batch ends at a size or count limit,
+// so that memory stays bounded by the jobs times the largest record.
+constexpr std::size_t BatchBytes = 1 << 16;
+constexpr std::size_t BatchLines = 64;
+
+using Batch = std::vector<InputLine>;
+
+std::optional<Batch> NextBatch(LineReader& reader, unsigned jobs) {
+    Batch batch;
+    std::size_t bytes = 0;
+    const std::size_t most = jobs > 1 ? BatchLines : 1;
+    while (batch.size() < most && bytes < BatchBytes) {
+        std::optional<InputLine> line = reader.next();
+        if (!line) break;
+        bytes += line->bytes.size();
+        batch.push_back(std::move(*line));
+    }
+    if (batch.empty()) return std::nullopt;
+    return batch;
+}
+
+}  // namespace
+
 int RunJsonLines(const JsonLinesOptions& options) {
     LineReader reader(options.files);
     StandardOutput out;
@@ -230,16 +256,25 @@ int RunJsonLines(const JsonLinesOptions& options) {
     RunInOrder(
         options.jobs,
         [&] {
-            std::optional<InputLine> line = reader.next();
+            std::optional<Batch> batch = NextBatch(reader, options.jobs);
             showReadErrors();
-            return line;
+            return batch;
         },
-        [&] { return RecordCondenser(options); },
-        [&](LineOutcome&& outcome) {
-            out.write(outcome.json);
-            if (!outcome.message.empty()) {
-                out.error(outcome.message);
-                failed = true;
+        [&] {
+            return [condenser = RecordCondenser(options)](Batch&& batch) mutable {
+                std::vector<LineOutcome> outcomes;
+                outcomes.reserve(batch.size());
+                for (InputLine& line : batch) outcomes.push_back(condenser(std::move(line)));
+                return outcomes;
+            };
+        },
+        [&](std::vector<LineOutcome>&& outcomes) {
+            for (const LineOutcome& outcome : outcomes) {
+                out.write(outcome.json);
+                if (!outcome.message.empty()) {
+                    out.error(outcome.message);
+                    failed = true;
+                }
             }
         });
     showReadErrors();
