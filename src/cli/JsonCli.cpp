@@ -6,16 +6,13 @@
 namespace lintavo {
 
 void AddJsonOptions(CLI::App& app, JsonChoice& choice) {
-    CLI::Option* json =
-        app.add_flag("--json", choice.files,
-                     "Print one JSON object per file (counts, key words, kept sentences, summary) "
-                     "instead of writing results");
-    CLI::Option* lines = app.add_flag(
-        "--from-jsonl", choice.lines,
-        "Read JSON Lines records with a \"text\" field (from the FILEs, or standard input) "
-        "and print one JSON line per record");
+    CLI::Option* json = app.add_flag("--json", choice.files,
+                                     "Print one JSON object per file instead of writing results");
+    CLI::Option* lines =
+        app.add_flag("--from-jsonl", choice.lines,
+                     "Condense the \"text\" of each JSON Lines record (FILEs or standard input)");
     app.add_flag("--offsets", choice.offsets,
-                 "With --from-jsonl: also give the kept sentences' code point offsets");
+                 "With --from-jsonl: give the kept sentences' offsets too");
     for (CLI::Option* mode : {json, lines}) mode->excludes("--stdout")->excludes("--output-dir");
     json->excludes(lines);
 }

@@ -178,13 +178,6 @@ std::u16string Utf16FromUtf8(std::string_view utf8) {
     return text;
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-        if (NextCodePoint(bytes, at) == Invalid) return false;
-    }
-    return true;
-}
-
 std::string ValidUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());

@@ -24,10 +24,6 @@ void AppendJsonString(std::string& out, std::string_view utf8);
 // becomes U+FFFD.
 std::u16string Utf16FromUtf8(std::string_view utf8);
 
-// True when the bytes are valid UTF-8 (no overlong forms, no surrogates,
-// nothing above U+10FFFF).
-bool IsValidUtf8(std::string_view bytes);
-
 // The bytes with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string ValidUtf8(std::string_view bytes);
 
