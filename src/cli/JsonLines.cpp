@@ -192,15 +192,113 @@ LineOutcome RecordCondenser::operator()(InputLine&& line) {
     return Condensed(line, id, text);
 }
 
+namespace {
+
+// -? (0 | [1-9][0-9]*) (. [0-9]+)? ([eE] [+-]? [0-9]+)?
+bool IsJsonNumber(std::string_view token) {
+    std::size_t at = 0;
+    const auto digits = [&] {
+        const std::size_t from = at;
+        while (at < token.size() && token[at] >= '0' && token[at] <= '9') ++at;
+        return at - from;
+    };
+    if (at < token.size() && token[at] == '-') ++at;
+    if (at < token.size() && token[at] == '0') {
+        ++at;
+    } else if (digits() == 0) {
+        return false;
+    }
+    if (at < token.size() && token[at] == '.') {
+        ++at;
+        if (digits() == 0) return false;
+    }
+    if (at < token.size() && (token[at] == 'e' || token[at] == 'E')) {
+        ++at;
+        if (at < token.size() && (token[at] == '+' || token[at] == '-')) ++at;
+        if (digits() == 0) return false;
+    }
+    return at == token.size();
+}
+
+// Checks a value through and through, as the document parser would, except
+// that a number only has to be well formed, not representable.
+bool IsValidValue(simdjson::ondemand::value value) {
+    using namespace simdjson;
+    ondemand::json_type type;
+    if (value.type().get(type)) return false;
+    switch (type) {
+        case ondemand::json_type::array: {
+            ondemand::array array;
+            if (value.get_array().get(array)) return false;
+            for (auto element : array) {
+                ondemand::value inner;
+                if (element.get(inner) || !IsValidValue(inner)) return false;
+            }
+            return true;
+        }
+        case ondemand::json_type::object: {
+            ondemand::object object;
+            if (value.get_object().get(object)) return false;
+            for (auto field : object) {
+                std::string_view key;
+                ondemand::value inner;
+                if (field.unescaped_key().get(key) || field.value().get(inner) ||
+                    !IsValidValue(inner))
+                    return false;
+            }
+            return true;
+        }
+        case ondemand::json_type::string: {
+            std::string_view text;
+            return !value.get_string().get(text);
+        }
+        case ondemand::json_type::number:
+            return IsJsonNumber(TrimmedEnd(value.raw_json_token()));
+        case ondemand::json_type::boolean: {
+            bool truth = false;
+            return !value.get_bool().get(truth);
+        }
+        case ondemand::json_type::null: {
+            bool null = false;
+            return !value.is_null().get(null) && null;
+        }
+    }
+    return false;
+}
+
+// Whether the buffer holds one valid JSON value, and whether that is an object.
+bool IsValidDocument(simdjson::ondemand::parser& parser, std::vector<char>& padded,
+                     std::size_t length, bool& isObject) {
+    using namespace simdjson;
+    ondemand::document document;
+    ondemand::value root;
+    ondemand::json_type type;
+    if (parser.iterate(padded.data(), length, padded.size()).get(document) ||
+        document.get_value().get(root) || root.type().get(type))
+        return false;
+    isObject = type == ondemand::json_type::object;
+    if (!IsValidValue(root)) return false;
+    // Nothing may follow the value: past it, there is no location left.
+    const char* rest = nullptr;
+    return document.current_location().get(rest) == OUT_OF_BOUNDS;
+}
+
+}  // namespace
+
 // A number too large for a double is still JSON, and may well be an id: such
-// a record is read field by field instead of as a whole.
+// a record is checked and read field by field instead of as a whole.
 LineOutcome RecordCondenser::Unrepresentable(const InputLine& line) {
     using namespace simdjson;
-    const std::string id = RawId(line.bytes.size());
+    const std::size_t length = line.bytes.size();
+    bool isObject = false;
+    if (!IsValidDocument(ondemand_, padded_, length, isObject))
+        return Failure(line, {}, "not valid JSON");
+    if (!isObject) return Failure(line, {}, "not a JSON object");
+    const std::string id = RawId(length);
     ondemand::document document;
     ondemand::object object;
     std::string_view text;
-    if (ondemand_.iterate(padded_.data(), line.bytes.size(), padded_.size()).get(document) ||
+    if (ondemand_.iterate(padded_.data(), length, padded_.size()).get(document) ||
         document.get_object().get(object))
         return Failure(line, {}, "not valid JSON");
     if (object.find_field_unordered("text").get_string().get(text))

@@ -82,6 +82,18 @@ TEST(JsonLinesTest, TurnsABadLineIntoAnErrorLine) {
         {"{\"id\": [1], \"text\": \"caf\xE9\"}",
          R"({"line": 4, "id": [1], "error": "invalid UTF-8"})", "invalid UTF-8"},
         {"{\"text\": \"\xC0\xAF\"}", R"({"line": 4, "error": "invalid UTF-8"})", "invalid UTF-8"},
+        // Numbers beyond a double are read another way, which must not let bad JSON through.
+        {R"({"id": 01, "text": "a", "n": 1e999})", R"({"line": 4, "error": "not valid JSON"})",
+         "not valid JSON"},
+        {R"({"text": "a", "n": [1e999, 1.]})", R"({"line": 4, "error": "not valid JSON"})",
+         "not valid JSON"},
+        {R"({"text": "a", "n": 1e999, "s": "\q"})", R"({"line": 4, "error": "not valid JSON"})",
+         "not valid JSON"},
+        {R"({"text": "a", "n": 1e999} x)", R"({"line": 4, "error": "not valid JSON"})",
+         "not valid JSON"},
+        {R"([1e999])", R"({"line": 4, "error": "not a JSON object"})", "not a JSON object"},
+        {R"({"id": -2E+999, "text": {"n": 1e999}})",
+         R"({"line": 4, "id": -2E+999, "error": "no \"text\" string"})", "no \"text\" string"},
     };
     for (const auto& [line, json, reason] : cases) {
         std::string message;
