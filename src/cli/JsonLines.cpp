@@ -309,7 +309,12 @@ LineOutcome RecordCondenser::Unrepresentable(const InputLine& line) {
 LineOutcome RecordCondenser::Condensed(const InputLine& line, const std::string& id,
                                        std::string_view text) {
     std::vector<std::string> errors;
-    const Digest digest = condenser_.Condense(Utf16FromUtf8(text), offsets_, errors);
+    Digest digest;
+    try {
+        digest = condenser_.Condense(Utf16FromUtf8(text), offsets_, errors);
+    } catch (...) {  // out of memory, say: this record fails, the others go on
+        errors.push_back(DescriptionOf(std::current_exception()));
+    }
     if (!errors.empty()) return Failure(line, id, errors.front());
     LineOutcome outcome;
     outcome.json = "{";
