@@ -57,18 +57,19 @@ export cli records files
 run 0
 run 3
 
-declare -A times=() peaks=()
+declare -A times=() cpus=() peaks=()
 for ((round = 1; round <= rounds; round++)); do
     # Each round runs the commands in another order, so that a busy spell of
     # the machine does not always fall on the same one.
     order=(0 1 2 3 4)
     ((round % 2 == 0)) && order=(4 3 2 1 0)
     for i in "${order[@]}"; do
-        /usr/bin/time -f "%e %M" -o "$data/time.txt" bash -c "run $i"
-        read -r seconds kilobytes <"$data/time.txt"
+        /usr/bin/time -f "%e %M %U %S" -o "$data/time.txt" bash -c "run $i"
+        read -r seconds kilobytes user system <"$data/time.txt"
         times[$i]+="$seconds "
+        cpus[$i]+="$(awk -v u="$user" -v s="$system" 'BEGIN { print u + s }') "
         peaks[$i]=$(( ${peaks[$i]:-0} > kilobytes ? ${peaks[$i]:-0} : kilobytes ))
-        echo "round $round: ${names[$i]}: $seconds s, $kilobytes KiB"
+        echo "round $round: ${names[$i]}: $seconds s, CPU $user + $system s, $kilobytes KiB"
     done
 done
 
@@ -76,12 +77,16 @@ median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{ v[NR] = $1 } END { pr
 echo
 echo "$count records, median of $rounds paired rounds (wall time; the machine's load shows in"
 echo "the absolute figures, the ratios are what compare)"
-printf '%-20s %10s %12s %14s %14s\n' "mode" "seconds" "records/s" "vs files -j1" "peak memory"
+printf '%-18s %9s %11s %9s %9s %9s %12s\n' "mode" "seconds" "records/s" "vs files" \
+    "CPU s" "vs files" "peak memory"
 files_time=$(median "${times[3]}")
+files_cpu=$(median "${cpus[3]}")
 for i in 0 1 2 3 4; do
     t=$(median "${times[$i]}")
-    awk -v n="${names[$i]}" -v t="$t" -v c="$count" -v f="$files_time" -v k="${peaks[$i]}" 'BEGIN {
-        printf "%-20s %10.2f %12.0f %14.3f %10.1f MiB\n", n, t, c / t, t / f, k / 1024 }'
+    u=$(median "${cpus[$i]}")
+    awk -v n="${names[$i]}" -v t="$t" -v u="$u" -v c="$count" -v f="$files_time" \
+        -v fu="$files_cpu" -v k="${peaks[$i]}" 'BEGIN {
+        printf "%-18s %9.2f %11.0f %9.3f %9.2f %9.3f %8.1f MiB\n", n, t, c / t, t / f, u, u / fu, k / 1024 }'
 done
-echo "(vs files -j1 = time / time of condensing the same texts as files with one job;"
-echo " peak memory is the largest resident size of any one process of the run)"
+echo "(vs files = time / the same of condensing the texts as files with one job; CPU s = user +"
+echo " system time of all processes; peak memory = largest resident size of any one process)"
