@@ -358,7 +358,8 @@ int RunJsonLines(const JsonLinesOptions& options) {
     };
     RunInOrder(
         options.jobs,
-        [&] {
+        [&]() -> std::optional<Batch> {
+            if (out.failed()) return std::nullopt;  // nothing more could be told
             std::optional<Batch> batch = NextBatch(reader, options.jobs);
             showReadErrors();
             return batch;

@@ -5,6 +5,7 @@
 #include "cli/JsonText.h"
 #include "cli/OrderedRun.h"
 #include "cli/Output.h"
+#include "textfile/FileNames.h"
 #include "textfile/TextFile.h"
 
 #include <QFile>
@@ -46,8 +47,13 @@ class FileCondenser {
         std::vector<std::string> errors;
         WholeText text;
         const bool read = trap.step(140, [&] {
-            text = file == "-" ? DecodeWholeText(ReadStandardInput())
-                               : ReadWholeTextFile(QString::fromStdString(file));
+            if (file == "-") {
+                const QByteArray bytes = ReadStandardInput();
+                RequireText(bytes, QStringLiteral("-"));
+                text = DecodeWholeText(bytes);
+            } else {
+                text = ReadWholeTextFile(DecodeFileName(file));
+            }
         });
         if (read) {
             trap.step(150,
@@ -92,7 +98,7 @@ int RunJsonFiles(const JsonFilesOptions& options) {
     RunInOrder(
         std::min<unsigned>(options.jobs, static_cast<unsigned>(options.files.size())),
         [&]() -> std::optional<std::string> {
-            if (next == options.files.size()) return std::nullopt;
+            if (next == options.files.size() || out.failed()) return std::nullopt;
             return options.files[next++];
         },
         [&] { return FileCondenser(options); },

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <thread>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -241,6 +242,56 @@ TEST_F(JsonCliTest, ARecordCondensesAsItsTextDoesInAFile) {
         expected["id"] = files[static_cast<qsizetype>(i)];
         EXPECT_EQ(fromRecords[i], expected) << files[static_cast<qsizetype>(i)].toStdString();
     }
+}
+
+// A full disk must not pass for a complete result: the run stops and says so.
+TEST_F(JsonCliTest, StopsWhenStandardOutputCannotBeWritten) {
+    Write("a.txt", Text);
+    const QByteArray record =
+        R"({"id": 1, "text": "Harbour lights flicker. Harbour walls stand."})";
+    const QStringList runs[] = {
+        {"--json", "a.txt"}, {"--json", "a.txt", "a.txt"}, {"--from-jsonl"}};
+    for (const QStringList& arguments : runs) {
+        QProcess process;
+        process.setWorkingDirectory(dir_.path());
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(LINTAVO_CLI), arguments);
+        process.write(record + "\n" + record + "\n");
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 1) << arguments.join(' ').toStdString();
+        EXPECT_EQ(process.readAllStandardError(),
+                  "lintavo-cli: standard output: No space left on device\n")
+            << arguments.join(' ').toStdString();
+    }
+}
+
+// A name that is not UTF-8 is opened by its bytes; JSON holds only UTF-8, so
+// the bad byte is shown as U+FFFD there and as given on standard error.
+TEST_F(JsonCliTest, OpensANameThatIsNotUtf8ByItsBytes) {
+    const QByteArray folder = QFile::encodeName(dir_.path()) + '/';
+    QFile file;
+    const int fd = ::open((folder + "caf\xE9.txt").constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(file.open(fd, QIODevice::WriteOnly, QFile::AutoCloseHandle));
+    file.write(Text);
+    file.close();
+    QProcess process;
+    process.setWorkingDirectory(dir_.path());
+    process.start(
+        QStringLiteral("/bin/sh"),
+        {"-c", R"sh(exec "$0" --json -k 70 "$(printf 'caf\351.txt')" "$(printf 'x\351')")sh",
+         QStringLiteral(LINTAVO_CLI)});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    const QByteArray out = process.readAllStandardOutput();
+    EXPECT_TRUE(out.startsWith("{\"file\": \"caf\xEF\xBF\xBD.txt\", \"words\": 7, \"kept\": 3"))
+        << out.toStdString();
+    EXPECT_TRUE(
+        out.endsWith("{\"file\": \"x\xEF\xBF\xBD\", \"error\": \"No such file or directory\"}\n"))
+        << out.toStdString();
+    EXPECT_EQ(process.readAllStandardError(), "lintavo-cli: x\xE9: No such file or directory\n");
+    ::unlink((folder + "caf\xE9.txt").constData());  // Qt's removal of the folder cannot name it
 }
 
 TEST_F(JsonCliTest, RefusesJsonModesWithTextOutputsWithTwo) {
