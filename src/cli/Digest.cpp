@@ -1,5 +1,7 @@
 #include "cli/Digest.h"
 
+#include "batch/OneFileJob.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -20,7 +22,16 @@ Condenser::Condenser(int keepPercent, SentenceRules rules)
 Digest Condenser::Condense(std::u16string&& text, bool withOffsets,
                            std::vector<std::string>& errors) {
     reporter_.reports.clear();
-    summarizer_.Summarize(std::move(text), share_);
+    // The same refusal as the text results give, rather than the engine's
+    // condensing of such a text as if it were empty.
+    if (text.size() > LongestTextToCondense) {
+        throw ComponentError("The text is too long to condense: " + std::to_string(text.size()) +
+                             " characters, at most " + std::to_string(LongestTextToCondense) +
+                             " are possible");
+    }
+    // Only the summary, the counts, the kept ranges and the ranking are read
+    // afterwards, so the engine may let its other tables go early.
+    summarizer_.SummarizeAndRelease(std::move(text), share_);
     Digest digest;
     digest.Words = summarizer_.TotalRealWordsInSource;
     digest.Kept = summarizer_.TotalRealWordsInSummary;

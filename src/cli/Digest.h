@@ -45,7 +45,8 @@ class Condenser {
     Condenser(const Condenser&) = delete;
     Condenser& operator=(const Condenser&) = delete;
 
-    // The digest of the text; what went wrong is appended to `errors`.
+    // The digest of the text; what the engine reported is appended to
+    // `errors`. A text longer than LongestTextToCondense throws ComponentError.
     Digest Condense(std::u16string&& text, bool withOffsets, std::vector<std::string>& errors);
 
   private:

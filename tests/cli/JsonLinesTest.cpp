@@ -1,5 +1,7 @@
 #include "cli/JsonLines.h"
 
+#include "batch/OneFileJob.h"
+
 #include "TempFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +139,26 @@ TEST_F(LineReaderTest, ReadsLinesOfEverySourceInTurnAndSkipsBlankOnes) {
     EXPECT_EQ(reader.takeErrors(),
               std::vector<std::string>{"lintavo-cli: " + Path("missing").toStdString() +
                                        ": No such file or directory"});
+}
+
+}  // namespace
+
+namespace {
+
+// A text past the engine's limit fails as in the text results, instead of
+// coming back as an empty summary.
+TEST(JsonLinesTest, RefusesATextTooLongToCondense) {
+    const std::size_t longest = lintavo::LongestTextToCondense;
+    lintavo::LongestTextToCondense = 20;
+    std::string message;
+    const std::string json =
+        Condense(R"({"id": 3, "text": "Twenty-one characters"})", false, &message);
+    lintavo::LongestTextToCondense = longest;
+    const std::string reason =
+        "The text is too long to condense: 21 characters, at most 20 are possible";
+    EXPECT_EQ(json, R"({"line": 4, "id": 3, "error": ")" + reason + "\"}\n");
+    EXPECT_EQ(message, "lintavo-cli: in.jsonl: line 2: " + reason);
+    EXPECT_EQ(Condense(R"({"text": "Twenty characters..."})").find("error"), std::string::npos);
 }
 
 }  // namespace
