@@ -1,4 +1,5 @@
 #include "QtPrinters.h"
+#include "RunCli.h"
 #include "TempFolderTest.h"
 
 #include <QDir>
@@ -14,40 +15,10 @@
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-struct RunOptions {
-    QString workingDir;
-    QByteArray input;
-    QString standardOutputFile;  // instead of a pipe
-    int timeoutMs = 60000;
-};
-
-Outcome RunProgram(const QString& program, const QStringList& arguments,
-                   const RunOptions& options) {
-    QProcess process;
-    if (!options.workingDir.isEmpty()) process.setWorkingDirectory(options.workingDir);
-    if (!options.standardOutputFile.isEmpty())
-        process.setStandardOutputFile(options.standardOutputFile);
-    process.start(program, arguments);
-    process.write(options.input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(options.timeoutMs)) << arguments.join(' ').toStdString();
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
-
-Outcome RunCli(const QStringList& arguments, const QString& workingDir = {},
-               const QByteArray& input = {}) {
-    RunOptions options;
-    options.workingDir = workingDir;
-    options.input = input;
-    return RunProgram(QStringLiteral(LINTAVO_CLI), arguments, options);
-}
+using lintavo::testing::Outcome;
+using lintavo::testing::RunCli;
+using lintavo::testing::RunOptions;
+using lintavo::testing::RunProgram;
 
 // Arguments as bytes, which QProcess cannot pass when they are not UTF-8: an
 // argument with a backslash is a printf format (octal escapes) that the shell
@@ -329,13 +300,7 @@ TEST_F(CliTest, RefusesBadUsageWithTwo) {
         {{"-c", "-o", ".", "a.txt"}, "--output-dir"},
         {{"-j", "0x2", "a.txt"}, "not a whole number"},
     };
-    for (const auto& [arguments, named] : cases) {
-        const Outcome run = RunCli(arguments, dir_.path());
-        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(run.err.contains(named))
-            << arguments.join(' ').toStdString() << ": " << run.err.toStdString();
-        EXPECT_EQ(run.out, "");
-    }
+    lintavo::testing::ExpectUsageErrors(cases, dir_.path());
     EXPECT_FALSE(QFile::exists(Path("a_Summarized.txt")));
 }
 

@@ -1,6 +1,7 @@
 // lintavo-cli's JSON modes, run as a user runs them.
 
 #include "QtPrinters.h"
+#include "RunCli.h"
 #include "TempFolderTest.h"
 #include "textfile/TextFile.h"
 
@@ -26,23 +27,8 @@ extern char** environ;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Outcome RunCli(const QStringList& arguments, const QString& workingDir = {},
-               const QByteArray& input = {}) {
-    QProcess process;
-    if (!workingDir.isEmpty()) process.setWorkingDirectory(workingDir);
-    process.start(QStringLiteral(LINTAVO_CLI), arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(120000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), process.readAllStandardError()};
-}
+using lintavo::testing::Outcome;
+using lintavo::testing::RunCli;
 
 std::vector<QJsonObject> ObjectsOf(const QByteArray& lines) {
     std::vector<QJsonObject> objects;
@@ -308,13 +294,7 @@ TEST_F(JsonCliTest, RefusesJsonModesWithTextOutputsWithTwo) {
         {{"--json"}, "FILE"},
         {{"--from-jsonl", "-", "-"}, "standard input"},
     };
-    for (const auto& [arguments, named] : cases) {
-        const Outcome run = RunCli(arguments, dir_.path());
-        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(run.err.contains(named))
-            << arguments.join(' ').toStdString() << ": " << run.err.toStdString();
-        EXPECT_EQ(run.out, "");
-    }
+    lintavo::testing::ExpectUsageErrors(cases, dir_.path());
     EXPECT_EQ(QDir(Path("out")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 0);
     EXPECT_FALSE(QFile::exists(Path("a_Summarized.txt")));
 }
