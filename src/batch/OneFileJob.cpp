@@ -20,7 +20,8 @@ namespace {
 
 std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdOf(const QString& path) {
     struct stat info {};
-    if (path.isEmpty() || ::stat(EncodeFileName(path).constData(), &info) != 0) return std::nullopt;
+    if (path.isEmpty() || HoldsNul(path) || ::stat(EncodeFileName(path).constData(), &info) != 0)
+        return std::nullopt;
     return std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino);
 }
 
@@ -36,6 +37,7 @@ QString AbsolutePath(const QString& path) {
 }
 
 std::optional<QString> RealPath(const QString& path) {
+    if (HoldsNul(path)) return std::nullopt;
     char* real = ::realpath(EncodeFileName(path).constData(), nullptr);
     if (real == nullptr) return std::nullopt;
     const QString result = DecodeFileName(real);

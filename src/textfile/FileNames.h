@@ -15,4 +15,10 @@ QString DecodeFileName(QByteArrayView bytes);
 // The bytes of a name; the inverse of DecodeFileName for every byte string.
 QByteArray EncodeFileName(const QString& name);
 
+// A NUL ends a name for the system, so a name that holds one names no file:
+// it must never be taken for the file of its first part.
+inline bool HoldsNul(const QString& name) {
+    return name.contains(QChar(u'\0'));
+}
+
 }  // namespace lintavo

@@ -23,10 +23,17 @@ namespace lintavo {
 
 using namespace std::string_view_literals;
 
+namespace {
+
+// A NUL in a name would end the message there, the reason with it.
+std::string FileErrorMessage(const QString& path, const QString& reason) {
+    return (EncodeFileName(path).replace('\0', "\\0") + ": " + reason.toUtf8()).toStdString();
+}
+
+}  // namespace
+
 FileError::FileError(const QString& path, const QString& reason)
-    : std::runtime_error((EncodeFileName(path) + ": " + reason.toUtf8()).toStdString()),
-      path_(path),
-      reason_(reason) {}
+    : std::runtime_error(FileErrorMessage(path, reason)), path_(path), reason_(reason) {}
 
 std::u16string TextFileContent::joined() const {
     std::size_t total = 0;
@@ -291,6 +298,7 @@ class Descriptor {
 // wait for a writer. The type is checked on the open descriptor, so a file
 // swapped in between cannot slip through.
 QByteArray ReadBytes(const QString& path) {
+    if (HoldsNul(path)) throw FileError(path, SystemReason(ENOENT));
     const QByteArray name = EncodeFileName(path);
     struct stat info {};
     // Devices are refused before they are opened: opening some has effects.
@@ -400,6 +408,7 @@ void WriteAll(int fd, QByteArrayView bytes) {
 // file class, to keep the system's reason for a failure: that is what a user
 // with a full disk needs to read.
 void WriteTextFile(std::u16string_view text, const QString& path, TextEncoding encoding) {
+    if (HoldsNul(path)) throw FileError(path, SystemReason(EINVAL));
     const QByteArray bytes = EncodeText(text, encoding);
     const QByteArray target = FollowLinks(EncodeFileName(path));
     struct stat existing {};

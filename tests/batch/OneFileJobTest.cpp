@@ -167,13 +167,37 @@ TEST_F(OneFileJobTest, KnowsAClaimedResultUnderAnotherSpelling) {
     EXPECT_TRUE(relative);
 }
 
+TEST_F(OneFileJobTest, TakesNoFileForANameWithANul) {
+    const QString source = Write("in/report.txt", "Source.");
+    const QString other = Write("in/report_Summarized.txt", "Another source.");
+    // The system would take these names for their part before the NUL.
+    const QString nul = source + QChar(u'\0') + "x";
+    ASSERT_FALSE(IsSameFile(nul, source));
+    ASSERT_FALSE(IsSameFile(Path("in") + QChar(u'\0') + "a.txt", Path("in")));
+    // Every marked name of such a source once stood for the folder "in", and
+    // the search for a free name never ended.
+    const QString folderNul = Path("in/") + QChar(u'\0');
+    EXPECT_EQ(OutputPathFor(folderNul, {}, BatchSources({folderNul})), folderNul + "_Summarized");
+    // Read as report.txt, its result report_Summarized.txt<NUL>x would have
+    // been written over the other source.
+    RecordingReporter reporter;
+    RunAll({other, nul}, {}, reporter);
+    EXPECT_EQ(Read(other), "Another source.");
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].line, 140);
+}
+
 TEST_F(OneFileJobTest, PutsAResultBesideARelativeSource) {
     Write("rel/notes.txt", "x");
+    Write("rel/:notes.txt", "x");
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(Path("rel")));
     const QString output = OutputPathFor("notes.txt", {}, BatchSources({"notes.txt"}));
+    // A leading ":" is part of the name here, not Qt's resource prefix.
+    const QString colon = OutputPathFor(":notes.txt", {}, BatchSources({":notes.txt"}));
     QDir::setCurrent(previous);
     EXPECT_EQ(output, Path("rel/notes_Summarized.txt"));
+    EXPECT_EQ(colon, Path("rel/:notes_Summarized.txt"));
 }
 
 TEST_F(OneFileJobTest, BuildsTheResultText) {

@@ -419,8 +419,11 @@ void ExpectFileError(const QString& path, Action&& action) {
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), path);
         EXPECT_FALSE(error.reason().isEmpty());
+        // A NUL shows as \0, not as the message's end.
         EXPECT_EQ(std::string(error.what()),
-                  (path + QStringLiteral(": ") + error.reason()).toStdString());
+                  (QString(path).replace(QChar(u'\0'), QStringLiteral("\\0")) +
+                   QStringLiteral(": ") + error.reason())
+                      .toStdString());
     }
 }
 
@@ -429,12 +432,14 @@ TEST_F(TextFileTest, FailuresNameThePath) {
     const QString folder = PathOf(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkdir(folder));
     const QString inside = WriteBytes(QStringLiteral("folder/inside.txt"), "kept");
+    // The system would take this name for plain.txt: it reads only up to the NUL.
+    const QString nul = plainFile + QChar(u'\0') + QStringLiteral("x");
 
-    for (const QString& path : {PathOf(QStringLiteral("missing-\u00FC.txt")), folder}) {
+    for (const QString& path : {PathOf(QStringLiteral("missing-\u00FC.txt")), folder, nul}) {
         ExpectFileError(path, [&] { ReadTextFile(path); });
     }
     for (const QString& path : {PathOf(QStringLiteral("no-such-\u00FC/out.txt")), folder,
-                                plainFile + QStringLiteral("/out.txt")}) {
+                                plainFile + QStringLiteral("/out.txt"), nul}) {
         ExpectFileError(path, [&] { WriteTextFile(u"new", path, TextEncoding::Utf8); });
     }
     // The failed writes touched neither the folder nor the file in the way.
