@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs every test twice: an optimised build, and a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer; then runs each fuzz target
+# for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-deps.sh
+# clang and its runtime (libFuzzer, the sanitizers) for the fuzz targets; the
+# program itself does not need them.
+scripts/install-deps.sh clang-14 libclang-rt-14-dev
 jobs=$(nproc)
 
 for preset in default asan; do
@@ -21,3 +24,9 @@ if [ "$(id -u)" -eq 0 ]; then
   echo "== installed program"
   scripts/check-install.sh
 fi
+
+# Last, so that a finding of the fuzzers does not hide the tests' results.
+echo "== fuzz build"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+scripts/fuzz.sh 60
