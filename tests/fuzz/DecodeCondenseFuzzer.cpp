@@ -14,8 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,7 +179,7 @@ ModeOutcome CondenseInMode(const WholeText& file, int firstShare, int secondShar
             summarizer.TotalRealWordsInSource};
 }
 
-bool StartsWithUnicodeMark(std::string_view bytes) {
+bool StartsWithMark(std::string_view bytes) {
     using namespace std::string_view_literals;
     for (std::string_view mark :
          {"\xEF\xBB\xBF"sv, "\xFF\xFE"sv, "\xFE\xFF"sv, "\x00\x00\xFE\xFF"sv}) {
@@ -190,37 +188,33 @@ bool StartsWithUnicodeMark(std::string_view bytes) {
     return false;
 }
 
-// Decodes as both readers do. A refusal is only for what is not text: bytes
-// without any mark that hold a NUL byte.
-std::optional<WholeText> Decode(std::string_view bytes) {
+// Decodes as both readers do. Bytes without a mark that hold a NUL byte are
+// refused as binary, and nothing else is; they are decoded all the same, for
+// the engine must take any text.
+WholeText Decode(std::string_view bytes) {
     const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    std::optional<WholeText> whole;
-    std::optional<TextFileContent> pieces;
+    bool refused = false;
     try {
-        whole = DecodeWholeText(view);
-    } catch (const std::exception&) {
+        RequireText(view, QStringLiteral("input"));
+    } catch (const FileError&) {
+        refused = true;
     }
-    try {
-        pieces = DecodeTextBytes(view);
-    } catch (const std::exception&) {
+    FUZZ_CHECK(refused == (!StartsWithMark(bytes) && bytes.find('\0') != std::string_view::npos));
+
+    const WholeText whole = DecodeWholeText(view);
+    const TextFileContent pieces = DecodeTextBytes(view);
+    FUZZ_CHECK(pieces.Encoding == whole.Encoding);
+    FUZZ_CHECK(pieces.joined() == whole.Text);
+    if (whole.Encoding != TextEncoding::Utf8WithMark) {
+        for (const std::u16string& piece : pieces.Pieces) FUZZ_CHECK(piece.size() <= PieceSize);
     }
-    FUZZ_CHECK(whole.has_value() == pieces.has_value());
-    if (!whole) {
-        FUZZ_CHECK(!StartsWithUnicodeMark(bytes) && bytes.find('\0') != std::string_view::npos);
-        return std::nullopt;
-    }
-    FUZZ_CHECK(pieces->Encoding == whole->Encoding);
-    FUZZ_CHECK(pieces->joined() == whole->Text);
-    if (whole->Encoding != TextEncoding::Utf8WithMark) {
-        for (const std::u16string& piece : pieces->Pieces) FUZZ_CHECK(piece.size() <= PieceSize);
-    }
-    FUZZ_CHECK(IsWellFormed(whole->Text));
+    FUZZ_CHECK(IsWellFormed(whole.Text));
     // Writing the text in its class and reading it back gives the same text.
     // (Not for a text that starts with U+0000 and is written as UTF-16: the
     // mark and that character read as the UTF-32 mark. A result never starts
     // so.)
-    if (!(whole->Encoding == TextEncoding::Utf16 && whole->Text.starts_with(u'\0'))) {
-        CheckReadsBack(whole->Text, whole->Encoding);
+    if (!(whole.Encoding == TextEncoding::Utf16 && whole.Text.starts_with(u'\0'))) {
+        CheckReadsBack(whole.Text, whole.Encoding);
     }
     return whole;
 }
@@ -233,13 +227,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const int secondShare = data[1] % 101;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-    const std::optional<WholeText> file = Decode(bytes);
-    if (!file) return 0;
+    const WholeText file = Decode(bytes);
 
     const ModeOutcome natural =
-        CondenseInMode(*file, firstShare, secondShare, SentenceRules::Natural);
+        CondenseInMode(file, firstShare, secondShare, SentenceRules::Natural);
     const ModeOutcome classic =
-        CondenseInMode(*file, firstShare, secondShare, SentenceRules::Classic);
+        CondenseInMode(file, firstShare, secondShare, SentenceRules::Classic);
     // The modes differ in where sentences end, not in what the tokens and
     // words are.
     FUZZ_CHECK(natural.Tokens == classic.Tokens);

@@ -2,7 +2,8 @@
 // results go to the chosen folder), then lines: the chosen folder, then the
 // sources of the batch. The rules are asked for every source and must never
 // name a source, must stay in the folder the result belongs in, and must keep
-// the source's name, marked where needed.
+// the source's name, marked where needed; the results a run claims in order
+// must also differ from each other.
 //
 // The rules look at the disk, so a scratch folder holds files that the names
 // collide with, under other spellings too (a symbolic and a hard link). A
@@ -102,17 +103,13 @@ std::vector<qsizetype> InnerRuns(const QString& path, QChar separator) {
 }
 
 // One pass from the left: a pair becomes one, so a run of n inside the path
-// keeps n / 2 rounded up. A leading run keeps one or two (the form of a
-// network share's name); nothing else changes.
+// keeps n / 2 rounded up. A leading run of "\\" keeps two (a network share's
+// name), one of "/" one (the root); nothing else changes.
 void CheckCollapse(const QString& path, QChar separator) {
     const QString collapsed = CollapseBackslashes(path, separator);
     FUZZ_CHECK(QString(path).remove(separator) == QString(collapsed).remove(separator));
-    const qsizetype leading = LeadingRun(collapsed, separator);
-    if (LeadingRun(path, separator) == 0) {
-        FUZZ_CHECK(leading == 0);
-    } else {
-        FUZZ_CHECK(leading == 1 || leading == 2);
-    }
+    const qsizetype leading = LeadingRun(path, separator) == 0 ? 0 : separator == u'\\' ? 2 : 1;
+    FUZZ_CHECK(LeadingRun(collapsed, separator) == leading);
     std::vector<qsizetype> expected = InnerRuns(path, separator);
     for (qsizetype& run : expected) run = (run + 1) / 2;
     FUZZ_CHECK(InnerRuns(collapsed, separator) == expected);
@@ -192,6 +189,29 @@ void CheckOutputPath(const QString& source, const SaveChoice& choice, const QStr
                   print);
 }
 
+// A run claims its results in the order of its sources: no result is a source
+// or an earlier result of the run, by identity or by normalised path.
+void CheckClaims(const SaveChoice& choice, const QStringList& sources) {
+    BatchSources run(sources);
+    QStringList results;
+    for (const QString& source : sources) {
+        const QString result = ClaimOutputPath(source, choice, run);
+        const auto print = [&] {
+            std::fprintf(stderr, "source: \"%s\"\nresult: \"%s\"\n", Escaped(source).c_str(),
+                         Escaped(result).c_str());
+            for (const QString& earlier : results)
+                std::fprintf(stderr, "earlier result: \"%s\"\n", Escaped(earlier).c_str());
+        };
+        for (const QString& earlier : results) {
+            FUZZ_CHECK_OR(Normalised(result) != Normalised(earlier), print);
+            FUZZ_CHECK_OR(!IsSameFile(result, earlier), print);
+        }
+        for (const QString& other : sources) FUZZ_CHECK_OR(!IsSameFile(result, other), print);
+        FUZZ_CHECK_OR(run.Contains(result), print);
+        results.push_back(result);
+    }
+}
+
 }  // namespace
 
 // Qt warns about every file name that holds a NUL character; the fuzzer makes
@@ -229,5 +249,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     sources.removeAll(QString());
     const BatchSources batch(sources);
     for (const QString& source : sources) CheckOutputPath(source, choice, sources, batch);
+    CheckClaims(choice, sources);
     return 0;
 }
