@@ -168,6 +168,12 @@ ModeOutcome CondenseInMode(const WholeText& file, int firstShare, int secondShar
     summarizer.Summarize(std::u16string_view(text), first);
     FUZZ_CHECK(SelectionOf(summarizer) == atFirst);
 
+    // Without its tokens kept, the summarizer keeps the same sentences.
+    Summarizer released(reporter, rules);
+    released.SummarizeAndRelease(std::u16string(text), first);
+    FUZZ_CHECK(SelectionOf(released) == atFirst);
+    FUZZ_CHECK(released.TotalRealWordsInSource == summarizer.TotalRealWordsInSource);
+
     // The one-file job's result is the counts and this summary, and reads back
     // as written.
     const std::u16string result = CondenseText(std::u16string(text), firstShare, reporter, rules);

@@ -202,8 +202,13 @@ void CheckClaims(const SaveChoice& choice, const QStringList& sources) {
             for (const QString& earlier : results)
                 std::fprintf(stderr, "earlier result: \"%s\"\n", Escaped(earlier).c_str());
         };
+        // A result named "", "." or ".." names a folder (a source spelled as
+        // one gives it): the run cannot create it, so it needs no name of
+        // its own.
+        const bool namesAFolder =
+            QStringList{"", ".", ".."}.contains(FileNameOf(result)) || IsFolder(result);
         for (const QString& earlier : results) {
-            FUZZ_CHECK_OR(Normalised(result) != Normalised(earlier), print);
+            if (!namesAFolder) FUZZ_CHECK_OR(Normalised(result) != Normalised(earlier), print);
             FUZZ_CHECK_OR(!IsSameFile(result, earlier), print);
         }
         for (const QString& other : sources) FUZZ_CHECK_OR(!IsSameFile(result, other), print);

@@ -82,6 +82,7 @@ def path_seeds():
         "leading-colon": path_seed(False, ["", ":notes.txt", "@/:a.txt"]),
         "nul-in-name": path_seed(False, ["", "#/d/\0"]),
         "dots": path_seed(True, ["#/.", "#/..", "#/.txt", "#/a.", "#/d/"]),
+        "folder-is-a-file": path_seed(True, ["#/a.txt", "x/.", "y/"]),
     }
 
 
