@@ -147,15 +147,14 @@ std::u16string ResultText(int32_t sourceWords, int32_t summaryWords, std::u16str
     return text;
 }
 
+void RequireCondensable(std::size_t length) {
+    if (length > LongestTextToCondense)
+        throw ComponentError(Summarizer::TooLong(length, LongestTextToCondense));
+}
+
 Condensed CondenseCounted(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
                           SentenceRules rules) {
-    // The engine would report the refusal itself and go on as if the text
-    // were empty: a result of nothing that replaced a good one.
-    if (text.size() > LongestTextToCondense) {
-        throw ComponentError("The text is too long to condense: " + std::to_string(text.size()) +
-                             " characters, at most " + std::to_string(LongestTextToCondense) +
-                             " are possible");
-    }
+    RequireCondensable(text.size());
     Summarizer summarizer(reporter, rules);
     summarizer.SummarizeAndRelease(std::move(text), static_cast<double>(sliderValue) / 100);
     Condensed condensed;

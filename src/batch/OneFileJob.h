@@ -78,6 +78,11 @@ struct Condensed {
 // try a refusal without a text of gigabytes.
 extern std::size_t LongestTextToCondense;
 
+// Throws ComponentError for a text longer than LongestTextToCondense. The
+// engine would report the refusal itself and go on as if the text were empty:
+// a result of nothing that replaced a good one.
+void RequireCondensable(std::size_t length);
+
 // Condenses a whole text to slider value / 100 of its words and builds the
 // result text; the engine's errors go to the reporter. A text longer than
 // LongestTextToCondense throws ComponentError: it has no result.

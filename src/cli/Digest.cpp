@@ -7,13 +7,9 @@
 
 namespace lintavo {
 
-void CollectingReporter::ReportError(std::string_view origin, std::string_view description,
-                                     int line) {
-    reports.push_back({std::string(origin), std::string(description), line});
-}
-
-std::string CollectingReporter::Report::text() const {
-    return description + " (" + origin + "at line " + std::to_string(line) + ")";
+std::string ReportText(const RecordedReport& report) {
+    return report.description + " (" + report.origin + "at line " + std::to_string(report.line) +
+           ")";
 }
 
 Condenser::Condenser(int keepPercent, SentenceRules rules)
@@ -22,13 +18,7 @@ Condenser::Condenser(int keepPercent, SentenceRules rules)
 Digest Condenser::Condense(std::u16string&& text, bool withOffsets,
                            std::vector<std::string>& errors) {
     reporter_.reports.clear();
-    // The same refusal as the text results give, rather than the engine's
-    // condensing of such a text as if it were empty.
-    if (text.size() > LongestTextToCondense) {
-        throw ComponentError("The text is too long to condense: " + std::to_string(text.size()) +
-                             " characters, at most " + std::to_string(LongestTextToCondense) +
-                             " are possible");
-    }
+    RequireCondensable(text.size());  // the refusal the text results give
     // Only the summary, the counts, the kept ranges and the ranking are read
     // afterwards, so the engine may let its other tables go early.
     summarizer_.SummarizeAndRelease(std::move(text), share_);
@@ -39,8 +29,7 @@ Digest Condenser::Condense(std::u16string&& text, bool withOffsets,
     if (withOffsets)
         digest.Sentences = CodePointRanges(summarizer_.source(), summarizer_.keptSentences());
     digest.Summary = std::move(summarizer_.Summary);
-    for (const CollectingReporter::Report& report : reporter_.reports)
-        errors.push_back(report.text());
+    for (const RecordedReport& report : reporter_.reports) errors.push_back(ReportText(report));
     return digest;
 }
 

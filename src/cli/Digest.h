@@ -23,19 +23,8 @@ struct Digest {
     std::u16string Summary;
 };
 
-// Keeps the reports of one text.
-class CollectingReporter : public ErrorReporter {
-  public:
-    struct Report {
-        std::string origin;
-        std::string description;
-        int line = 0;
-        // The description with where it arose, as the text output words it.
-        std::string text() const;
-    };
-    void ReportError(std::string_view origin, std::string_view description, int line) override;
-    std::vector<Report> reports;
-};
+// The description with where it arose, as the text output words it.
+std::string ReportText(const RecordedReport& report);
 
 // Condenses one text after another with one engine object, which starts
 // afresh for every text; one per thread.
@@ -51,7 +40,7 @@ class Condenser {
 
   private:
     double share_;
-    CollectingReporter reporter_;
+    RecordingReporter reporter_;
     Summarizer summarizer_;
 };
 

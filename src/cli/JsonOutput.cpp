@@ -8,8 +8,6 @@
 #include "textfile/FileNames.h"
 #include "textfile/TextFile.h"
 
-#include <QFile>
-
 #include <optional>
 
 namespace lintavo {
@@ -21,18 +19,12 @@ struct FileOutcome {
     std::vector<std::string> messages;
 };
 
-QByteArray ReadStandardInput() {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) return {};
-    return in.readAll();
-}
-
 // A read error names the file already; anything else is told with where it
 // arose, as the text output does.
-std::string ReasonOf(const std::string& file, const CollectingReporter::Report& report) {
+std::string ReasonOf(const std::string& file, const RecordedReport& report) {
     const std::string prefix = file + ": ";
     return report.description.starts_with(prefix) ? report.description.substr(prefix.size())
-                                                  : report.text();
+                                                  : ReportText(report);
 }
 
 class FileCondenser {
@@ -41,16 +33,14 @@ class FileCondenser {
         : condenser_(options.keep, options.rules) {}
 
     FileOutcome operator()(const std::string& file) {
-        CollectingReporter reporter;
+        RecordingReporter reporter;
         Trap trap(reporter, BatchRunOrigin);
         std::optional<Digest> digest;
         std::vector<std::string> errors;
         WholeText text;
         const bool read = trap.step(140, [&] {
             if (file == "-") {
-                const QByteArray bytes = ReadStandardInput();
-                RequireText(bytes, QStringLiteral("-"));
-                text = DecodeWholeText(bytes);
+                text = ReadWholeStandardInput();
             } else {
                 text = ReadWholeTextFile(DecodeFileName(file));
             }
@@ -60,7 +50,7 @@ class FileCondenser {
                       [&] { digest = condenser_.Condense(std::move(text.Text), true, errors); });
         }
         std::vector<std::string> reasons = std::move(errors);
-        for (const CollectingReporter::Report& report : reporter.reports)
+        for (const RecordedReport& report : reporter.reports)
             reasons.push_back(ReasonOf(file, report));
         FileOutcome outcome;
         if (!digest || !reasons.empty()) {

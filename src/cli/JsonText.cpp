@@ -1,5 +1,7 @@
 #include "cli/JsonText.h"
 
+#include "textfile/Utf8.h"
+
 #include <array>
 
 namespace lintavo {
@@ -73,43 +75,14 @@ void AppendEscaped(std::string& out, char32_t c) {
 // sequence yields Invalid and advances by one byte, so that the next valid
 // character is not swallowed.
 char32_t NextCodePoint(std::string_view bytes, std::size_t& at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) {
-        ++at;
-        return lead;
-    }
-    int length = 0;
-    char32_t c = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, c = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, c = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, c = lead & 0x07, least = 0x10000;
-    } else {
+    const Utf8Sequence sequence = NextUtf8Sequence(
+        QByteArrayView(bytes.data() + at, static_cast<qsizetype>(bytes.size() - at)));
+    if (!sequence.WellFormed) {
         ++at;
         return Invalid;
     }
-    if (at + static_cast<std::size_t>(length) > bytes.size()) {
-        ++at;
-        return Invalid;
-    }
-    for (int i = 1; i < length; ++i) {
-        const unsigned char next = byte(at + static_cast<std::size_t>(i));
-        if ((next & 0xC0) != 0x80) {
-            ++at;
-            return Invalid;
-        }
-        c = (c << 6) | (next & 0x3F);
-    }
-    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++at;
-        return Invalid;
-    }
-    at += static_cast<std::size_t>(length);
-    return c;
+    at += static_cast<std::size_t>(sequence.Length);
+    return sequence.Value;
 }
 
 char32_t ValidOrReplaced(std::string_view bytes, std::size_t& at) {
@@ -167,13 +140,7 @@ std::u16string Utf16FromUtf8(std::string_view utf8) {
             ++at;
             continue;
         }
-        const char32_t c = ValidOrReplaced(utf8, at);
-        if (c < 0x10000) {
-            text += static_cast<char16_t>(c);
-        } else {
-            text += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        }
+        AppendUtf16(text, ValidOrReplaced(utf8, at));
     }
     return text;
 }

@@ -9,7 +9,6 @@
 #include <CLI/CLI.hpp>
 
 #include <QChar>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -80,12 +79,6 @@ bool IsStandardInput(const std::string& file) {
     return file == "-";
 }
 
-QByteArray ReadStandardInput() {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) return {};
-    return in.readAll();
-}
-
 // Claims every result path before any file is condensed, in the order given,
 // so that the names do not depend on which worker is first.
 std::vector<FileOutcome> ClaimOutputPaths(const Options& options, const SaveChoice& choice) {
@@ -114,13 +107,10 @@ void Condense(const Options& options, const std::string& file, FileOutcome& outc
     Trap trap(reporter, BatchRunOrigin);
     if (IsStandardInput(file)) {
         trap.step(140, [&] {
-            const QByteArray bytes = ReadStandardInput();
-            RequireText(bytes, QStringLiteral("-"));
-            WholeText input = DecodeWholeText(bytes);
-            Condensed condensed{
-                CondenseText(std::move(input.Text), options.keep, reporter, options.rules),
-                input.Encoding};
-            outcome.result = std::move(condensed);
+            WholeText input = ReadWholeStandardInput();
+            outcome.result =
+                CondenseCounted(std::move(input.Text), options.keep, reporter, options.rules);
+            outcome.result->Encoding = input.Encoding;
         });
     } else if (outcome.reports.empty()) {
         outcome.result = CondenseFile(DecodeFileName(file), options.keep, trap, options.rules);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace lintavo {
 
@@ -16,6 +17,23 @@ class ErrorReporter {
   public:
     virtual ~ErrorReporter() = default;
     virtual void ReportError(std::string_view origin, std::string_view description, int line) = 0;
+};
+
+// One report as it was made, kept to be shown later or elsewhere.
+struct RecordedReport {
+    std::string origin;
+    std::string description;
+    int line = 0;
+};
+
+// Keeps the reports made to it, in order: for work on another thread whose
+// reports are shown afterwards, and for tests.
+class RecordingReporter : public ErrorReporter {
+  public:
+    void ReportError(std::string_view origin, std::string_view description, int line) override {
+        reports.push_back({std::string(origin), std::string(description), line});
+    }
+    std::vector<RecordedReport> reports;
 };
 
 // An error with a description of our own, for failures that are not already

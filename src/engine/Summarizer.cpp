@@ -154,9 +154,13 @@ const std::u16string& Summarizer::SummarizeAndRelease(std::u16string&& SourceTex
 bool Summarizer::Accepts(std::size_t length) {
     if (length <= MaximumLength) return true;
     Trap(reporter_, "in Quorvane.Summarizer.Summarize ")
-        .report(110, "The text is too long to condense: " + std::to_string(length) +
-                         " characters, at most " + std::to_string(MaximumLength) + " are possible");
+        .report(110, TooLong(length, MaximumLength));
     return false;
+}
+
+std::string Summarizer::TooLong(std::size_t length, std::size_t most) {
+    return "The text is too long to condense: " + std::to_string(length) + " characters, at most " +
+           std::to_string(most) + " are possible";
 }
 
 // The steps after the text has been taken over into Source.

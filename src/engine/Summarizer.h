@@ -109,6 +109,8 @@ class Summarizer {
 
     // The longest text the 32-bit positions can count.
     static constexpr std::size_t MaximumLength = 2147483647;
+    // Why a text of `length` code units is refused when at most `most` can be.
+    static std::string TooLong(std::size_t length, std::size_t most);
 
   private:
     const std::u16string& SummarizeTaken(std::u16string&& SourceText, double Percentage);

@@ -6,15 +6,6 @@ namespace lintavo {
 
 namespace {
 
-// A file's reports, kept on the worker until the window's thread shows them.
-class KeptReports : public ErrorReporter {
-  public:
-    void ReportError(std::string_view origin, std::string_view description, int line) override {
-        reports.push_back({std::string(origin), std::string(description), line});
-    }
-    std::vector<BatchRun::Report> reports;
-};
-
 // "/texts/a.txt: No such file or directory" says "No such file or directory"
 // in the column beside /texts/a.txt.
 QString Reason(const std::string& description, const QString& source, const QString& output) {
@@ -75,7 +66,7 @@ void BatchRun::NextFile() {
     const QString source = sources_[position_ - 1];
     emit fileStarting(position_, static_cast<int>(sources_.size()), source);
     worker_.start([this, source, keep = sliderValue_, choice = choice_, batch = batch_] {
-        KeptReports kept;
+        RecordingReporter kept;  // shown by the window's thread once the file is done
         Trap trap(kept, BatchRunOrigin);
         // Held once however often the call is copied on its way: a large
         // text's result is large.
@@ -90,14 +81,14 @@ void BatchRun::NextFile() {
     });
 }
 
-void BatchRun::FileFinished(const OneFileResult& done, const std::vector<Report>& reports) {
+void BatchRun::FileFinished(const OneFileResult& done, const std::vector<RecordedReport>& reports) {
     if (abandoned_) {
         NextFile();
         return;
     }
     const QString source = sources_[position_ - 1];
     QStringList failures;
-    for (const Report& report : reports) {
+    for (const RecordedReport& report : reports) {
         reporter_.ReportError(report.origin, report.description, report.line);
         failures << Reason(report.description, source, done.OutputPath);
     }

@@ -28,13 +28,6 @@ class BatchRun : public QObject {
     // and starts no other.
     ~BatchRun() override;
 
-    // A report made on the worker, to be shown on the window's thread.
-    struct Report {
-        std::string origin;
-        std::string description;
-        int line = 0;
-    };
-
     bool IsRunning() const { return running_; }
     void Start(const QStringList& sources, int sliderValue, const SaveChoice& choice);
     // No further file is started and nothing more is reported; the file in
@@ -50,7 +43,7 @@ class BatchRun : public QObject {
 
   private:
     void NextFile();
-    void FileFinished(const OneFileResult& done, const std::vector<Report>& reports);
+    void FileFinished(const OneFileResult& done, const std::vector<RecordedReport>& reports);
 
     ErrorReporter& reporter_;
     bool running_ = false;

@@ -3,6 +3,7 @@
 #include "textfile/FileNames.h"
 #include "textfile/Utf8.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -232,6 +233,14 @@ QByteArray EncodeUnicode(std::u16string_view text, QStringConverter::Encoding co
 }
 
 }  // namespace
+
+WholeText ReadWholeStandardInput() {
+    QFile in;
+    QByteArray bytes;
+    if (in.open(stdin, QIODevice::ReadOnly)) bytes = in.readAll();
+    RequireText(bytes, QStringLiteral("-"));
+    return DecodeWholeText(bytes);
+}
 
 WholeText DecodeWholeText(QByteArrayView bytes) {
     for (const ByteOrderMark& mark : kMarks) {

@@ -76,6 +76,8 @@ TextFileContent DecodeTextBytes(QByteArrayView bytes);
 // a large file is then held once, not twice.
 WholeText ReadWholeTextFile(const QString& path);
 WholeText DecodeWholeText(QByteArrayView bytes);
+// Standard input read whole and decoded, refused as "-" when it is binary.
+WholeText ReadWholeStandardInput();
 
 // The bytes of a result in the given encoding class, with its mark where the
 // class has one.
