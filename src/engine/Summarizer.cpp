@@ -131,22 +131,19 @@ const std::u16string& Summarizer::Summarize(std::u16string_view SourceText, doub
     return Summary;
 }
 
-const std::u16string& Summarizer::SummarizeTaken(std::u16string&& SourceText, double Percentage) {
-    keepTokens_ = true;
+const std::u16string& Summarizer::SummarizeTaken(std::u16string&& SourceText, double Percentage,
+                                                 bool keepTokens) {
+    keepTokens_ = keepTokens;
     Source.clear();
     if (Accepts(SourceText.size())) Source = std::move(SourceText);
     Run(Percentage);
+    keepTokens_ = true;
     return Summary;
 }
 
 const std::u16string& Summarizer::SummarizeAndRelease(std::u16string&& SourceText,
                                                       double Percentage) {
-    keepTokens_ = false;
-    Source.clear();
-    if (Accepts(SourceText.size())) Source = std::move(SourceText);
-    Run(Percentage);
-    keepTokens_ = true;
-    return Summary;
+    return SummarizeTaken(std::move(SourceText), Percentage, false);
 }
 
 // Positions and counts are 32-bit: a longer text is refused, and condensed as

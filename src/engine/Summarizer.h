@@ -113,7 +113,8 @@ class Summarizer {
     static std::string TooLong(std::size_t length, std::size_t most);
 
   private:
-    const std::u16string& SummarizeTaken(std::u16string&& SourceText, double Percentage);
+    const std::u16string& SummarizeTaken(std::u16string&& SourceText, double Percentage,
+                                         bool keepTokens = true);
     bool Accepts(std::size_t length);
     void Run(double Percentage);
     void Parse(std::size_t mostSentences);
