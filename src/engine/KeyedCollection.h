@@ -98,7 +98,8 @@ class KeyedCollection {
     static bool SameKey(std::u16string_view a, std::u16string_view b) noexcept {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i) {
-            if (StringProcessing::ToLower(a[i]) != StringProcessing::ToLower(b[i])) return false;
+            if (a[i] != b[i] && StringProcessing::ToLower(a[i]) != StringProcessing::ToLower(b[i]))
+                return false;
         }
         return true;
     }

@@ -5,11 +5,18 @@
 #include "engine/StringProcessing.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <exception>
 #include <functional>
 #include <limits>
+#include <memory>
+#include <system_error>
+#include <thread>
 
 namespace lintavo {
 
@@ -78,26 +85,132 @@ std::size_t MostSentences(std::u16string_view text) {
     return marks + lineFeeds / 2 + 1;
 }
 
+// The first of the four code units packed in `chunk` that is at most U+0020,
+// as every white space character is; 4 when there is none. A lane below 0x21
+// borrows into its top bit; only lanes above the first such one can show a
+// false top bit.
+inline int FirstAtMostSpace(uint64_t chunk) {
+    constexpr uint64_t lanes = 0x0001000100010001ull;
+    const uint64_t found = (chunk - lanes * 0x21) & ~chunk & lanes * 0x8000;
+    return found == 0 ? 4 : std::countr_zero(found) / 16;
+}
+
 // The text of a stretch of tokens: every run of white space between them
 // becomes one space. A token never holds white space, so this is the tokens
 // joined as SentenceText joins them.
 void AppendJoined(std::u16string& out, std::u16string_view text) {
-    // Copied in one piece, then the white space squeezed out in place: far
-    // fewer calls than appending word by word.
-    const std::size_t base = out.size();
-    out.append(text);
-    char16_t* const begin = out.data() + base;
-    char16_t* const end = out.data() + out.size();
-    char16_t* to = begin;
-    for (const char16_t* from = begin; from != end;) {
-        if (!IsWhiteSpace(*from)) {
-            *to++ = *from++;
+    // Copied in pieces between the runs that change, found four code units
+    // at a time: most runs are a single space already.
+    const char16_t* const end = text.data() + text.size();
+    const char16_t* piece = text.data();
+    const char16_t* at = piece;
+    while (true) {
+        while (end - at >= 4) {
+            uint64_t chunk;
+            std::memcpy(&chunk, at, sizeof chunk);
+            const int first = FirstAtMostSpace(chunk);
+            at += first;
+            if (first < 4) break;
+        }
+        if (at == end) break;
+        if (!IsWhiteSpace(*at)) {
+            ++at;
             continue;
         }
-        *to++ = u' ';
-        while (from != end && IsWhiteSpace(*from)) ++from;
+        const char16_t* const run = at;
+        while (at != end && IsWhiteSpace(*at)) ++at;
+        if (at - run == 1 && *run == u' ') continue;
+        out.append(piece, run);
+        out += u' ';
+        piece = at;
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    out.append(piece, end);
+}
+
+// The distinct scores met, highest first. New scores are sorted and merged
+// in whenever as many have come as the list held, so that it stays about as
+// long as the number of levels, not of sentences.
+class ScoreLevelSet {
+  public:
+    void Add(Cents cents) {
+        levels_.push_back(cents);
+        if (levels_.size() >= std::max<std::size_t>(4096, 2 * merged_)) ThinOut();
+    }
+    void Add(const ScoreLevelSet& other) {
+        levels_.insert(levels_.end(), other.levels_.begin(), other.levels_.end());
+        ThinOut();
+    }
+    const std::vector<Cents>& Distinct() {
+        ThinOut();
+        return levels_;
+    }
+
+  private:
+    void ThinOut() {
+        const auto middle = levels_.begin() + static_cast<std::ptrdiff_t>(merged_);
+        std::sort(middle, levels_.end(), std::greater<>{});
+        std::inplace_merge(levels_.begin(), middle, levels_.end(), std::greater<>{});
+        levels_.erase(std::unique(levels_.begin(), levels_.end()), levels_.end());
+        merged_ = levels_.size();
+    }
+
+    std::vector<Cents> levels_;
+    std::size_t merged_ = 0;  // levels_[0, merged_) is sorted and distinct
+};
+
+// Runs work(from, to, half) for the items [0, middle) here and, when middle
+// is short of count, for [middle, count) on a thread of its own at the same
+// time (here too when no thread can be had). What the other half throws is
+// thrown here once both are done, so that a failure is reported as it would
+// be from one pass.
+template <typename Work>
+void InHalves(std::size_t count, std::size_t middle, Work&& work) {
+    if (middle >= count) {
+        work(std::size_t{0}, count, 0);
+        return;
+    }
+    std::exception_ptr failure;
+    {
+        std::jthread other;
+        try {
+            other = std::jthread([&] {
+                try {
+                    work(middle, count, 1);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+        }
+        work(std::size_t{0}, middle, 0);
+        if (!other.joinable()) work(middle, count, 1);
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+// Where to cut a text into `count` stretches that can be read apart: each
+// stretch after the first begins with the first token after a paragraph
+// break. The token before such a break ends its sentence under either rules,
+// and the token after it is read the same way whatever came before, so every
+// stretch starts in the state a fresh reading starts in. Fewer cuts when the
+// text has fewer breaks.
+std::vector<std::size_t> ParagraphCuts(std::u16string_view text, std::size_t count) {
+    std::vector<std::size_t> cuts{0};
+    for (std::size_t i = 1; i < count; ++i) {
+        std::size_t p = std::max(cuts.back() + 1, text.size() / count * i);
+        while (p < text.size()) {
+            while (p < text.size() && !IsWhiteSpace(text[p])) ++p;
+            // A run of white space that a token ends right before.
+            const bool afterToken = p > 0 && p < text.size() && !IsWhiteSpace(text[p - 1]);
+            int lineFeeds = 0;
+            for (; p < text.size() && IsWhiteSpace(text[p]); ++p) lineFeeds += text[p] == u'\n';
+            if (afterToken && lineFeeds >= 2 && p < text.size()) break;
+        }
+        if (p >= text.size()) break;
+        cuts.push_back(p);
+    }
+    cuts.push_back(text.size());
+    return cuts;
 }
 
 }  // namespace
@@ -175,8 +288,8 @@ void Summarizer::Run(double Percentage) {
     CurrentParagraph = 0;
     TotalRealWordsInSummary = 0;
     SourceLength = static_cast<int32_t>(Source.size());  // 112
-    CrLf = false;                  // found by the tokenizer: every CR LF pair is white space
-    Parse(MostSentences(Source));  // 114
+    CrLf = false;  // found by the tokenizer: every CR LF pair is white space
+    if (keepTokens_ || !ParseInParallel()) Parse(Source, 0, Source.size());  // 114
     if (!keepTokens_) FinishSentences();
     SortWordsByOccurance();  // 118
     ScoreSentences();        // 120
@@ -204,19 +317,27 @@ int32_t Summarizer::WordBudget(int32_t words, double percentage) {
     return ToInt32(words * percentage);
 }
 
-void Summarizer::Parse(std::size_t mostSentences) {
+// Reads the tokens of text[begin, end): the whole text, or a stretch of it
+// that begins a paragraph and ends where the next stretch begins. Returns
+// false when a token could not be read, which ends the reading early.
+bool Summarizer::Parse(std::u16string_view text, std::size_t begin, std::size_t end) {
     Trap trap(reporter_, "in Quorvane.Summarizer.Parse ");
-    const std::size_t length = Source.size();
-    std::size_t p = 0;                               // 100
-    while (p < length && IsWhiteSpace(Source[p])) {  // 102 .. 106
-        if (Source[p] == u'\n' && p > 0 && Source[p - 1] == u'\r') CrLf = true;
+    std::size_t p = begin;                      // 100
+    while (p < end && IsWhiteSpace(text[p])) {  // 102 .. 106
+        if (text[p] == u'\n' && p > 0 && text[p - 1] == u'\r') CrLf = true;
         ++p;
     }
-    trap.step(108, [&] { ReserveForTokens(mostSentences); });
+    trap.step(108, [&] {
+        ReserveForTokens(end - begin, MostSentences(text.substr(begin, end - begin)));
+    });
     int64_t j = 1;               // 108
     int32_t k = 1;               // 110
     bool newSentenceDue = true;  // 112
     SentenceEnds ends(rules_);
+    bool read = true;
+    // Counted apart from the word table while reading: a small array stays
+    // in the cache, the table's records do not.
+    counted_.assign(static_cast<std::size_t>(Words.Count()) + 1, 0);
     // The token before, for the sentence-end rules: a copy, as WordSequence
     // is not kept when the model is released.
     WordInstance previousToken;
@@ -227,7 +348,7 @@ void Summarizer::Parse(std::size_t mostSentences) {
         int32_t Info = 0;
         bool EndsParagraph = false;
         bool delivered = false;
-        trap.step(114, [&] { delivered = ParseWord(p, w, Info, EndsParagraph); });
+        read = trap.step(114, [&] { delivered = ParseWord(text, end, p, w, Info, EndsParagraph); });
         if (!delivered) break;  // 116
 
         if (newSentenceDue) {                              // 118
@@ -241,14 +362,14 @@ void Summarizer::Parse(std::size_t mostSentences) {
         if (EndsParagraph) ++CurrentParagraph;  // 134, 136
 
         const bool closes =
-            ends.Closes(w, hasPrevious ? &previousToken : nullptr, EndsParagraph, Source, p);
+            ends.Closes(w, hasPrevious ? &previousToken : nullptr, EndsParagraph, text, p);
         previousToken = w;
         hasPrevious = true;
         trap.step(140, [&] { StoreToken(w); });
         if (Info != 0) {  // 138
             // 142, 144: the occurrence is counted; where it is can be found
             // from the tokens.
-            ++Words.Item(Info).OccurrenceCount;
+            ++counted_[static_cast<std::size_t>(Info)];
             if (!Sentences.empty()) {               // 146: every word is a real word
                 ++Sentences.back().TotalRealWords;  // 148
                 ++TotalRealWordsInSource;           // 150
@@ -268,13 +389,106 @@ void Summarizer::Parse(std::size_t mostSentences) {
     if (!Sentences.empty() && Sentences.back().LastWord == 0) {
         Sentences.back().LastWord = static_cast<int32_t>(j - 1);
     }
+    for (int32_t position = 1; position <= Words.Count(); ++position)
+        Words.Item(position).OccurrenceCount += counted_[static_cast<std::size_t>(position)];
+    counted_ = std::vector<int32_t>();
+    return read;
+}
+
+// Reads the text on as many threads as the machine has cores, up to four:
+// a part of its own for each stretch after the first, taken in afterwards.
+// Returns false, having read nothing, when the text is too short to share out
+// or a part could not be read; the caller then reads it on its own.
+bool Summarizer::ParseInParallel() {
+    const std::size_t threads = std::min(4u, std::thread::hardware_concurrency());
+    if (Source.size() < parallelFrom_ || threads < 2) return false;
+    const std::vector<std::size_t> cuts = ParagraphCuts(Source, threads);
+    if (cuts.size() < 3) return false;
+
+    struct Part {
+        RecordingReporter errors;
+        std::unique_ptr<Summarizer> summarizer;
+        bool read = false;
+    };
+    std::vector<Part> parts(cuts.size() - 2);
+    try {
+        std::vector<std::jthread> workers;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            parts[i].summarizer = std::make_unique<Summarizer>(parts[i].errors, rules_);
+            Summarizer& part = *parts[i].summarizer;
+            part.keepTokens_ = false;
+            workers.emplace_back(
+                [&part, &read = parts[i].read, this, begin = cuts[i + 1], end = cuts[i + 2]] {
+                    part.Parse(Source, begin, end);
+                    part.FinishSentences();
+                    read = true;
+                });
+        }
+        // Room for every word of the text: the parts' words are added to them.
+        WordIds.reserve((Source.size() + 1) / 2);
+        if (!Parse(Source, 0, cuts[1])) {
+            // A token that could not be read ends the reading, as it does
+            // when the text is read as one: the rest is left unread.
+            return true;
+        }
+    } catch (const std::exception&) {
+        // No thread to spare, or no memory for a part.
+    }
+    const bool complete = std::ranges::all_of(
+        parts, [](const Part& part) { return part.read && part.errors.reports.empty(); });
+    if (!complete) {
+        // Started afresh: the text is read again as one, reporting what fails.
+        WordIds = std::vector<int32_t>();
+        Finished = std::vector<FinishedSentence>();
+        ParagraphStarts = std::vector<ParagraphStart>();
+        Sentences = std::vector<SentenceInfo>();
+        Words = {};
+        tokensStored_ = 0;
+        TotalRealWordsInSource = 0;
+        CurrentParagraph = 0;
+        CrLf = false;
+        return false;
+    }
+    for (Part& part : parts) Absorb(*part.summarizer);
+    return true;
+}
+
+// Appends a part that read the stretch after everything read so far. Its words
+// keep their order of first appearance after the words already known, and its
+// paragraphs are counted on from the last one here.
+void Summarizer::Absorb(Summarizer& part) {
+    FinishSentences();
+    std::vector<int32_t> wordOf(static_cast<std::size_t>(part.Words.Count()) + 1, 0);
+    for (int32_t position = 1; position <= part.Words.Count(); ++position) {
+        const WordInfo& word = part.Words.Item(position);
+        int32_t here = Words.PositionOf(word.Token);
+        if (here == 0) {
+            WordInfo added = word;
+            added.OccurrenceCount = 0;
+            here = Words.Add(std::move(added), word.Token);
+        }
+        Words.Item(here).OccurrenceCount += word.OccurrenceCount;
+        wordOf[static_cast<std::size_t>(position)] = here;
+    }
+    for (const int32_t word : part.WordIds)
+        WordIds.push_back(wordOf[static_cast<std::size_t>(word)]);
+    part.WordIds = std::vector<int32_t>();
+
+    const auto finishedBefore = static_cast<int32_t>(Finished.size());
+    Finished.insert(Finished.end(), part.Finished.begin(), part.Finished.end());
+    part.Finished = std::vector<FinishedSentence>();
+    for (const ParagraphStart& start : part.ParagraphStarts)
+        ParagraphStarts.push_back(
+            {start.First + finishedBefore, start.Paragraph + CurrentParagraph});
+    CurrentParagraph += part.CurrentParagraph;
+    TotalRealWordsInSource += part.TotalRealWordsInSource;
+    CrLf = CrLf || part.CrLf;
 }
 
 // One reservation each instead of growth by doubling, which copies a table
 // and touches up to half as much memory again. Reserved pages that stay
 // unused cost address space only.
-void Summarizer::ReserveForTokens(std::size_t sentences) {
-    const std::size_t length = Source.size();
+void Summarizer::ReserveForTokens(std::size_t length, std::size_t sentences) {
     if (keepTokens_) {
         // Only a text of mostly one-character tokens has more.
         WordSequence.reserve(length / 2 + 16);
@@ -354,45 +568,44 @@ std::vector<int32_t> Summarizer::SentenceOccurances(int32_t word) const {
 }
 
 // Reads the token at Position (counted from 0 here) and the white space after
-// it. Returns false when no token is left.
-bool Summarizer::ParseWord(std::size_t& Position, WordInstance& w, int32_t& Info,
-                           bool& EndsParagraph) {
+// it, up to `end`. Returns false when no token is left.
+bool Summarizer::ParseWord(std::u16string_view text, std::size_t end, std::size_t& Position,
+                           WordInstance& w, int32_t& Info, bool& EndsParagraph) {
     try {
-        const std::size_t length = Source.size();
-        if (Position >= length) return false;
-        EndsParagraph = false;
-        Info = 0;
-        w = WordInstance{};
+        if (Position >= end) return false;
+        const char16_t* const units = text.data();
         const std::size_t start = Position;
-        const char16_t c = Source[Position];
+        std::size_t at = start + 1;
+        const char16_t c = units[start];
+        int32_t word = 0;
+        bool mark = false;
         if (IsLetter(c)) {
-            while (Position < length && IsLetter(Source[Position])) ++Position;
-            Info = LookUpWord(std::u16string_view(Source).substr(start, Position - start));
-            w.Def = Info;
-        } else if (IsSentenceEnd(c)) {
-            w.IsSentenceEnd = 1;
-            ++Position;
+            while (at < end && IsLetter(units[at])) ++at;
+            word = LookUpWord(text.substr(start, at - start));
         } else if (IsDigit(c)) {
-            while (Position < length && IsDigit(Source[Position])) ++Position;
+            while (at < end && IsDigit(units[at])) ++at;
         } else {
-            ++Position;
+            mark = IsSentenceEnd(c);
         }
-        w.Start = static_cast<uint32_t>(start);
-        w.Length = static_cast<uint32_t>(Position - start);
-
+        const std::size_t tokenEnd = at;
         int lineFeeds = 0;
-        while (Position < length && IsWhiteSpace(Source[Position])) {
-            w.FollowedByWhitespace = 1;
-            if (Source[Position] == u'\n') {
+        if (at < end && units[at] == u' ' && (at + 1 == end || !IsWhiteSpace(units[at + 1]))) {
+            ++at;  // the usual single space
+        } else {
+            for (; at < end && IsWhiteSpace(units[at]); ++at) {
+                if (units[at] != u'\n') continue;
                 ++lineFeeds;
-                if (Source[Position - 1] == u'\r') CrLf = true;
+                if (units[at - 1] == u'\r') CrLf = true;
             }
-            ++Position;
         }
-        if (lineFeeds >= 2) {
-            EndsParagraph = true;
-            w.IsSentenceEnd = 1;
-        }
+        EndsParagraph = lineFeeds >= 2;
+        Info = word;
+        w.Def = word;
+        w.Start = static_cast<uint32_t>(start);
+        w.Length = static_cast<uint32_t>(tokenEnd - start);
+        w.IsSentenceEnd = mark || EndsParagraph;
+        w.FollowedByWhitespace = at > tokenEnd;
+        Position = at;
         return true;
     } catch (...) {
         throw ComponentError("Summarizer component failure");
@@ -407,6 +620,7 @@ int32_t Summarizer::LookUpWord(std::u16string_view token) {
     // Short words and stop words are counted but never ranked or scored.
     word.ShouldIgnore = token.size() < 5 || ItemExists(StopWords, token);
     std::u16string key = word.Token;
+    counted_.push_back(0);
     return Words.Add(std::move(word), std::move(key));
 }
 
@@ -447,18 +661,8 @@ void Summarizer::SortWordsByOccurance() {
 
 void Summarizer::ScoreSentences() {
     Trap trap(reporter_, "in Quorvane.Summarizer.ScoreSentences ");
-    // The distinct scores, highest first. New scores are sorted and merged in
-    // whenever as many have come as the list held, so that it stays about as
-    // long as the number of levels, not of sentences.
-    std::vector<Cents> levels;
-    std::size_t merged = 0;  // levels[0, merged) is sorted and distinct
-    const auto thinOut = [&] {
-        const auto middle = levels.begin() + static_cast<std::ptrdiff_t>(merged);
-        std::sort(middle, levels.end(), std::greater<>{});
-        std::inplace_merge(levels.begin(), middle, levels.end(), std::greater<>{});
-        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
-        merged = levels.size();
-    };
+    // The distinct scores; the finished sentences' second half keeps its own.
+    std::array<ScoreLevelSet, 2> levels;
     trap.step(100, [&] {
         // What a token of each word adds to its sentence's sum; 0 for ignored
         // words and for tokens that are not words.
@@ -468,7 +672,8 @@ void Summarizer::ScoreSentences() {
             addend[static_cast<std::size_t>(position)] = word.ShouldIgnore ? 0 : word.Occurrences();
         }
         // The sentence's score from the sum of its words' addends.
-        const auto scoreOf = [&](double sum, int32_t scoringWords, int32_t paragraph) {
+        const auto scoreOf = [&](double sum, int32_t scoringWords, int32_t paragraph,
+                                 ScoreLevelSet& set) {
             Cents cents = 0;
             if (scoringWords > 0) {
                 double score = ScoreArithmetic::Reduce15(sum / scoringWords);
@@ -476,8 +681,7 @@ void Summarizer::ScoreSentences() {
                 if (weight != 1) score = ScoreArithmetic::Reduce15(score * weight);
                 cents = ScoreArithmetic::CentsOf(score);
             }
-            levels.push_back(cents);
-            if (levels.size() >= std::max<std::size_t>(4096, 2 * merged)) thinOut();
+            set.Add(cents);
             return ScoreArithmetic::CentsValue(cents);
         };
         const auto add = [&](double& sum, int32_t def) {
@@ -487,37 +691,66 @@ void Summarizer::ScoreSentences() {
         for (SentenceInfo& sentence : Sentences) {
             double sum = 0;
             VisitWords(sentence, [&](int32_t def) { add(sum, def); });
-            sentence.Score = scoreOf(sum, sentence.TotalScoringWords, sentence.Paragraph);
+            sentence.Score =
+                scoreOf(sum, sentence.TotalScoringWords, sentence.Paragraph, levels[0]);
         }
         // Without the tokens: the word tokens of each finished sentence in
         // turn, and the band counted on the way.
         std::vector<uint8_t> inBand(Finished.empty() ? 0 : addend.size(), 0);
         for (std::size_t position = 1; position < inBand.size(); ++position)
             inBand[position] = Words.Item(static_cast<int32_t>(position)).IsInScoreRange;
-        std::size_t nextWord = 0;
-        std::size_t paragraph = 0;
-        for (std::size_t index = 0; index < Finished.size(); ++index) {
-            FinishedSentence& sentence = Finished[index];
-            while (paragraph + 1 < ParagraphStarts.size() &&
-                   static_cast<std::size_t>(ParagraphStarts[paragraph + 1].First) <= index)
-                ++paragraph;
-            double sum = 0;
-            int32_t scoringWords = 0;
-            const std::size_t end =
-                std::min(WordIds.size(), nextWord + static_cast<std::size_t>(sentence.Words));
-            for (; nextWord < end; ++nextWord) {
-                add(sum, WordIds[nextWord]);
-                scoringWords += inBand[static_cast<std::size_t>(WordIds[nextWord])];
-            }
-            sentence.Score = scoreOf(sum, scoringWords, ParagraphStarts[paragraph].Paragraph);
-        }
+        InHalves(
+            Finished.size(), HalfOf(Finished.size()),
+            [&](std::size_t from, std::size_t to, int half) {
+                std::size_t nextWord = 0;
+                for (std::size_t index = 0; index < from; ++index)
+                    nextWord += static_cast<std::size_t>(Finished[index].Words);
+                nextWord = std::min(nextWord, WordIds.size());
+                std::size_t paragraph = ParagraphIndex(from);
+                for (std::size_t index = from; index < to; ++index) {
+                    FinishedSentence& sentence = Finished[index];
+                    while (paragraph + 1 < ParagraphStarts.size() &&
+                           static_cast<std::size_t>(ParagraphStarts[paragraph + 1].First) <= index)
+                        ++paragraph;
+                    double sum = 0;
+                    int32_t scoringWords = 0;
+                    const std::size_t end = std::min(
+                        WordIds.size(), nextWord + static_cast<std::size_t>(sentence.Words));
+                    for (; nextWord < end; ++nextWord) {
+                        add(sum, WordIds[nextWord]);
+                        scoringWords += inBand[static_cast<std::size_t>(WordIds[nextWord])];
+                    }
+                    sentence.Score =
+                        scoreOf(sum, scoringWords, ParagraphStarts[paragraph].Paragraph,
+                                levels[static_cast<std::size_t>(half)]);
+                }
+            });
     });
     trap.step(102, [&] {
-        thinOut();
+        levels[0].Add(levels[1]);
+        const std::vector<Cents>& distinct = levels[0].Distinct();
         ScoreLevels.clear();
-        ScoreLevels.reserve(levels.size());
-        for (Cents cents : levels) ScoreLevels.push_back(ScoreArithmetic::CentsText(cents));
+        ScoreLevels.reserve(distinct.size());
+        for (Cents cents : distinct) ScoreLevels.push_back(ScoreArithmetic::CentsText(cents));
     });
+}
+
+// The index in ParagraphStarts of the paragraph of finished sentence `index`.
+std::size_t Summarizer::ParagraphIndex(std::size_t index) const {
+    const auto after = std::upper_bound(ParagraphStarts.begin(), ParagraphStarts.end(), index,
+                                        [](std::size_t at, const ParagraphStart& start) {
+                                            return at < static_cast<std::size_t>(start.First);
+                                        });
+    return after == ParagraphStarts.begin()
+               ? 0
+               : static_cast<std::size_t>(after - ParagraphStarts.begin() - 1);
+}
+
+// Where a long list is cut in two for work on two threads; the whole list
+// when the text is short or there is only one core.
+std::size_t Summarizer::HalfOf(std::size_t count) const {
+    return Source.size() >= parallelFrom_ && std::thread::hardware_concurrency() > 1 ? count / 2
+                                                                                     : count;
 }
 
 // Every pass from the lowest level upward keeps the sentences scoring at least
@@ -556,10 +789,22 @@ void Summarizer::PrepareSelection() {
             WordsAtOrAbove[level] += sentence.TotalRealWords;
             ++SentencesAtOrAbove[level];
         }
-        for (const FinishedSentence& sentence : Finished) {
-            const std::size_t level = levelOf(sentence);
-            WordsAtOrAbove[level] += sentence.Words;
-            ++SentencesAtOrAbove[level];
+        // The second half of the finished sentences counts on another thread.
+        std::vector<int64_t> words(LevelValues.size(), 0);
+        std::vector<int32_t> sentences(LevelValues.size(), 0);
+        InHalves(Finished.size(), HalfOf(Finished.size()),
+                 [&](std::size_t from, std::size_t to, int half) {
+                     std::vector<int64_t>& wordsAt = half == 0 ? WordsAtOrAbove : words;
+                     std::vector<int32_t>& sentencesAt = half == 0 ? SentencesAtOrAbove : sentences;
+                     for (std::size_t index = from; index < to; ++index) {
+                         const std::size_t level = levelOf(Finished[index]);
+                         wordsAt[level] += Finished[index].Words;
+                         ++sentencesAt[level];
+                     }
+                 });
+        for (std::size_t level = 0; level < LevelValues.size(); ++level) {
+            WordsAtOrAbove[level] += words[level];
+            SentencesAtOrAbove[level] += sentences[level];
         }
         // The sentences by level, highest first: a counting sort keeps text
         // order within a level.
@@ -632,19 +877,29 @@ void Summarizer::Select(double Percentage) {
 }
 
 // Without the tokens there is no ranking of the sentences to take the top of:
-// one pass in text order over the finished sentences.
+// one pass in text order over the finished sentences, the second half on
+// another thread.
 void Summarizer::KeepFinished(double threshold, std::size_t count) {
+    std::vector<TextRange> laterKept;
+    std::vector<int32_t> laterParagraphs;
     Kept.reserve(count);
     KeptParagraphs.reserve(count);
-    std::size_t paragraph = 0;
-    for (std::size_t index = 0; index < Finished.size(); ++index) {
-        if (Finished[index].Score < threshold) continue;
-        while (paragraph + 1 < ParagraphStarts.size() &&
-               static_cast<std::size_t>(ParagraphStarts[paragraph + 1].First) <= index)
-            ++paragraph;
-        Kept.push_back(FinishedRange(index));
-        KeptParagraphs.push_back(ParagraphStarts[paragraph].Paragraph);
-    }
+    InHalves(Finished.size(), HalfOf(Finished.size()),
+             [&](std::size_t from, std::size_t to, int half) {
+                 std::vector<TextRange>& kept = half == 0 ? Kept : laterKept;
+                 std::vector<int32_t>& paragraphs = half == 0 ? KeptParagraphs : laterParagraphs;
+                 std::size_t paragraph = ParagraphIndex(from);
+                 for (std::size_t index = from; index < to; ++index) {
+                     if (Finished[index].Score < threshold) continue;
+                     while (paragraph + 1 < ParagraphStarts.size() &&
+                            static_cast<std::size_t>(ParagraphStarts[paragraph + 1].First) <= index)
+                         ++paragraph;
+                     kept.push_back(FinishedRange(index));
+                     paragraphs.push_back(ParagraphStarts[paragraph].Paragraph);
+                 }
+             });
+    Kept.insert(Kept.end(), laterKept.begin(), laterKept.end());
+    KeptParagraphs.insert(KeptParagraphs.end(), laterParagraphs.begin(), laterParagraphs.end());
 }
 
 const std::u16string& Summarizer::AssembleSummary() {
@@ -657,29 +912,85 @@ const std::u16string& Summarizer::AssembleSummary() {
     // summary without copying it.
     trap.step(128, [&] { Summary.reserve(size + 64); });
 
+    // A long summary is built in two halves at once; the second is appended
+    // to the first, unless it could not be built, when it is built here.
+    const std::size_t half = size >= parallelFrom_ && std::thread::hardware_concurrency() > 1
+                                 ? HalfOfKept(size)
+                                 : Kept.size();
+    std::u16string tail;
+    bool tailBuilt = false;
+    {
+        std::jthread worker;
+        if (half < Kept.size()) {
+            try {
+                worker = std::jthread([&] {
+                    try {
+                        tail.reserve(size / 2 + 64);
+                        AppendKept(tail, half, Kept.size(), KeptParagraphs[half - 1], true,
+                                   nullptr);
+                        tailBuilt = true;
+                    } catch (...) {
+                    }
+                });
+            } catch (const std::exception&) {
+            }
+        }
+        AppendKept(Summary, 0, half, 0, false, &trap);
+    }
+    if (half < Kept.size()) {
+        // The halves were joined as if the first had something in it.
+        if (tailBuilt && !Summary.empty())
+            trap.step(154, [&] { Summary += tail; });
+        else
+            AppendKept(Summary, half, Kept.size(), KeptParagraphs[half - 1], false, &trap);
+    }
+    return Summary;
+}
+
+// Where the kept sentences are cut in two for building the summary: about
+// half of `size`, the reserved length, on each side.
+std::size_t Summarizer::HalfOfKept(std::size_t size) const {
+    std::size_t sum = 0;
+    for (std::size_t kept = 0; kept < Kept.size(); ++kept) {
+        sum += static_cast<std::size_t>(Kept[kept].End - Kept[kept].Begin) + 6;
+        if (sum >= size / 2) return std::max<std::size_t>(kept, 1);
+    }
+    return Kept.size();
+}
+
+// Appends the kept sentences [from, to) to out, after a sentence of paragraph
+// lastParagraph when out is not empty or `follows` says that it will come
+// after text of its own. Each step runs in the trap when there is one;
+// without one, what fails is thrown.
+void Summarizer::AppendKept(std::u16string& out, std::size_t from, std::size_t to,
+                            int32_t lastParagraph, bool follows, Trap* trap) const {
+    const auto step = [trap](int line, auto&& action) {
+        if (trap != nullptr)
+            trap->step(line, action);
+        else
+            action();
+    };
     const std::u16string_view lineBreak = this->lineBreak();
-    int32_t lastParagraph = 0;                                // 122
-    for (std::size_t kept = 0; kept < Kept.size(); ++kept) {  // 132 .. 136
+    for (std::size_t kept = from; kept < to; ++kept) {  // 132 .. 136
         const int32_t paragraph = KeptParagraphs[kept];
-        trap.step(144, [&] {
-            if (!Summary.empty()) Summary += SentenceSeparator;
+        step(144, [&] {
+            if (follows || !out.empty()) out += SentenceSeparator;
         });
         if (paragraph != lastParagraph) {  // 146
             lastParagraph = paragraph;     // 148
-            if (!Summary.empty())
-                trap.step(152, [&] {
-                    Summary += lineBreak;
-                    Summary += lineBreak;
+            if (follows || !out.empty())
+                step(152, [&] {
+                    out += lineBreak;
+                    out += lineBreak;
                 });
         }
         const TextRange range = Kept[kept];
-        trap.step(154, [&] {
-            AppendJoined(Summary, std::u16string_view(Source).substr(
-                                      static_cast<std::size_t>(range.Begin),
-                                      static_cast<std::size_t>(range.End - range.Begin)));
+        step(154, [&] {
+            AppendJoined(out, std::u16string_view(Source).substr(
+                                  static_cast<std::size_t>(range.Begin),
+                                  static_cast<std::size_t>(range.End - range.Begin)));
         });
     }
-    return Summary;
 }
 
 std::vector<std::u16string> Summarizer::keyWords(std::size_t count) const {

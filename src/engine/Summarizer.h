@@ -112,30 +112,44 @@ class Summarizer {
     // Why a text of `length` code units is refused when at most `most` can be.
     static std::string TooLong(std::size_t length, std::size_t most);
 
+    // SummarizeAndRelease reads a text of at least this many code units on
+    // several threads, one stretch of whole paragraphs each. The result is the
+    // same either way; tests lower it to try the stretches on small texts.
+    void SetParallelParseFrom(std::size_t length) { parallelFrom_ = length; }
+
   private:
     const std::u16string& SummarizeTaken(std::u16string&& SourceText, double Percentage,
                                          bool keepTokens = true);
     bool Accepts(std::size_t length);
     void Run(double Percentage);
-    void Parse(std::size_t mostSentences);
-    void ReserveForTokens(std::size_t sentences);
+    bool Parse(std::u16string_view text, std::size_t begin, std::size_t end);
+    bool ParseInParallel();
+    void Absorb(Summarizer& part);
+    void ReserveForTokens(std::size_t length, std::size_t sentences);
     void StoreToken(const WordInstance& w);
     template <typename Visit>
     void VisitWords(const SentenceInfo& sentence, Visit visit) const;
     void FinishSentences();
     TextRange FinishedRange(std::size_t index) const;
     void KeepFinished(double threshold, std::size_t count);
-    bool ParseWord(std::size_t& Position, WordInstance& w, int32_t& Info, bool& EndsParagraph);
+    bool ParseWord(std::u16string_view text, std::size_t end, std::size_t& Position,
+                   WordInstance& w, int32_t& Info, bool& EndsParagraph);
     int32_t LookUpWord(std::u16string_view token);
     void SortWordsByOccurance();
     void ScoreSentences();
     void PrepareSelection();
     void ReleaseModel();
+    std::size_t HalfOfKept(std::size_t size) const;
+    std::size_t HalfOf(std::size_t count) const;
+    std::size_t ParagraphIndex(std::size_t index) const;
+    void AppendKept(std::u16string& out, std::size_t from, std::size_t to, int32_t lastParagraph,
+                    bool follows, Trap* trap) const;
     void AddStopWords(std::u16string_view words);
 
     ErrorReporter& reporter_;
     SentenceRules rules_;
     bool keepTokens_ = true;  // false while SummarizeAndRelease runs
+    std::size_t parallelFrom_ = std::size_t{1} << 20;
     std::vector<SentenceInfo> Sentences;
     KeyedCollection<WordInfo> Words;
     KeyedCollection<std::u16string> StopWords;
@@ -153,6 +167,7 @@ class Summarizer {
         int32_t First = 0;  // index in Finished
         int32_t Paragraph = 0;
     };
+    std::vector<int32_t> counted_;  // each word's occurrences while Parse runs
     std::vector<int32_t> WordIds;
     std::vector<FinishedSentence> Finished;
     std::vector<ParagraphStart> ParagraphStarts;

@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lintavo {
@@ -497,6 +498,60 @@ TEST(Summarizer, ReleasingTheModelGivesTheSameResult) {
             EXPECT_TRUE(lean.WordSequence.empty());
             EXPECT_TRUE(lean.sentences().empty());
             EXPECT_TRUE(reporter.reports.empty());
+        }
+    }
+}
+
+// `head`, `gap` and `tail`, with sentences before head and letters after tail
+// so that the middle of the text falls on head's last code unit: a text cut in
+// two at a paragraph break is cut at `gap`.
+std::u16string CutAtTheMiddle(std::u16string_view head, std::u16string_view gap,
+                              std::u16string_view tail) {
+    std::u16string text;
+    while (text.size() < gap.size() + tail.size() + 16) text += u"Opening words come first. ";
+    text += head;
+    const std::size_t headEnd = text.size();
+    text += gap;
+    text += tail;
+    text += u" Padding";
+    text.append(2 * headEnd - 1 - text.size(), u'a');
+    text += u'.';
+    return text;
+}
+
+TEST(Summarizer, ReadingOnSeveralThreadsGivesTheSameResult) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core: read on one thread";
+    std::vector<std::u16string> texts = VariedTexts();
+    // The second thread starts after the gap, the way a fresh reading starts.
+    texts.push_back(CutAtTheMiddle(u"The harbour keeper slept.", u"\n\n",
+                                   u"Lantern lantern harbour."));  // a tie: harbour first
+    texts.push_back(CutAtTheMiddle(u"We met Dr.", u"\n\n", u"Smith at noon. smith is late."));
+    texts.push_back(CutAtTheMiddle(u"Tools, etc.", u"\r\n\r\n", u"and more tools here."));
+    texts.push_back(CutAtTheMiddle(u"She asked \"why?\"", u"\n  \n", u"(no answer) came."));
+    texts.push_back(CutAtTheMiddle(u"Words without a mark", u" \n\t\n ", u"more words go on"));
+    texts.push_back(CutAtTheMiddle(u"An ellipsis...", u"\n\n\n", u"then lower case."));
+    texts.push_back(CutAtTheMiddle(u"Version 3", u"\n\n", u".14 is out. e.g. now."));
+    for (const SentenceRules rules : {SentenceRules::Natural, SentenceRules::Classic}) {
+        for (const std::u16string& text : texts) {
+            for (const double percentage : {0.1, 0.5, 0.75, 1.0}) {
+                RecordingReporter reporter;
+                Summarizer full(reporter, rules);
+                Summarizer threaded(reporter, rules);
+                threaded.SetParallelParseFrom(0);
+                const std::u16string summary = full.Summarize(text, percentage);
+                EXPECT_EQ(threaded.SummarizeAndRelease(std::u16string(text), percentage), summary)
+                    << Narrow(text) << " at " << percentage;
+                EXPECT_EQ(threaded.TotalRealWordsInSource, full.TotalRealWordsInSource);
+                EXPECT_EQ(threaded.TotalRealWordsInSummary, full.TotalRealWordsInSummary);
+                EXPECT_EQ(threaded.keptSentences(), full.keptSentences());
+                EXPECT_EQ(threaded.chosenLevel(), full.chosenLevel());
+                EXPECT_EQ(threaded.scoreLevels(), full.scoreLevels());
+                EXPECT_EQ(threaded.keyWords(20), full.keyWords(20));
+                EXPECT_EQ(threaded.words().Count(), full.words().Count());
+                EXPECT_EQ(threaded.currentParagraph(), full.currentParagraph());
+                EXPECT_EQ(threaded.lineBreak(), full.lineBreak());
+                EXPECT_TRUE(reporter.reports.empty());
+            }
         }
     }
 }

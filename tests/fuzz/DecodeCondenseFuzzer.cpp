@@ -168,11 +168,15 @@ ModeOutcome CondenseInMode(const WholeText& file, int firstShare, int secondShar
     summarizer.Summarize(std::u16string_view(text), first);
     FUZZ_CHECK(SelectionOf(summarizer) == atFirst);
 
-    // Without its tokens kept, the summarizer keeps the same sentences.
+    // Without its tokens kept, the summarizer keeps the same sentences, also
+    // when it reads the text on several threads.
     Summarizer released(reporter, rules);
+    released.SetParallelParseFrom(0);
     released.SummarizeAndRelease(std::u16string(text), first);
     FUZZ_CHECK(SelectionOf(released) == atFirst);
     FUZZ_CHECK(released.TotalRealWordsInSource == summarizer.TotalRealWordsInSource);
+    FUZZ_CHECK(released.scoreLevels() == summarizer.scoreLevels());
+    FUZZ_CHECK(released.keyWords(10) == summarizer.keyWords(10));
 
     // The one-file job's result is the counts and this summary, and reads back
     // as written.
