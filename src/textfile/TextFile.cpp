@@ -15,6 +15,10 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <new>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,6 +139,38 @@ std::u16string Decode(QStringDecoder& decoder, QByteArrayView bytes) {
     QChar* begin = reinterpret_cast<QChar*>(text.data());
     text.resize(static_cast<std::size_t>(decoder.appendToBuffer(begin, bytes) - begin));
     return text;
+}
+
+std::u16string DecodeWindows1252(QByteArrayView bytes);
+
+// UTF-8 without a mark, decoded as DecodeWholeText decodes it, into `text`,
+// which holds at least two code units more than there are bytes. The halves
+// meet after a line feed, which no ill-formed sequence can span; each is
+// decoded where it cannot reach the other, then the second is moved up.
+WholeText DecodeInHalves(QByteArrayView bytes, std::u16string text) {
+    const qsizetype lineFeed = bytes.indexOf('\n', bytes.size() / 2);
+    const qsizetype cut = lineFeed < 0 ? bytes.size() : lineFeed + 1;
+    QStringDecoder first(QStringConverter::Utf8, kDecoderFlags);
+    QStringDecoder second(QStringConverter::Utf8, kDecoderFlags);
+    QChar* const begin = reinterpret_cast<QChar*>(text.data());
+    QChar* const later = begin + cut + 1;
+    QChar* laterEnd = later;
+    QChar* firstEnd = begin;
+    {
+        std::jthread other;
+        try {
+            other =
+                std::jthread([&] { laterEnd = second.appendToBuffer(later, bytes.sliced(cut)); });
+        } catch (const std::system_error&) {
+            laterEnd = second.appendToBuffer(later, bytes.sliced(cut));
+        }
+        firstEnd = first.appendToBuffer(begin, bytes.first(cut));
+    }
+    if (first.hasError() || second.hasError())
+        return {DecodeWindows1252(bytes), TextEncoding::Windows1252};
+    std::copy(later, laterEnd, firstEnd);
+    text.resize(static_cast<std::size_t>(firstEnd - begin + (laterEnd - later)));
+    return {std::move(text), TextEncoding::Utf8};
 }
 
 // Calls found(at) for every unpaired surrogate; stops when it returns true.
@@ -306,7 +342,7 @@ class Descriptor {
 // Opens without blocking: a FIFO given in place of a file would otherwise
 // wait for a writer. The type is checked on the open descriptor, so a file
 // swapped in between cannot slip through.
-QByteArray ReadBytes(const QString& path) {
+QByteArray ReadBytes(const QString& path, const std::function<void(qsizetype)>& sized = nullptr) {
     if (HoldsNul(path)) throw FileError(path, SystemReason(ENOENT));
     const QByteArray name = EncodeFileName(path);
     struct stat info {};
@@ -317,6 +353,7 @@ QByteArray ReadBytes(const QString& path) {
     if (file.get() < 0) throw FileError(path, SystemReason(errno));
     if (::fstat(file.get(), &info) != 0) throw FileError(path, SystemReason(errno));
     if (!S_ISREG(info.st_mode)) throw FileError(path, QString::fromLatin1(NotRegularFile));
+    if (sized) sized(static_cast<qsizetype>(info.st_size));
 
     QByteArray bytes(static_cast<qsizetype>(info.st_size) + 1, Qt::Uninitialized);
     qsizetype size = 0;
@@ -342,8 +379,29 @@ void RequireText(QByteArrayView bytes, const QString& name) {
     }
 }
 
+// A large file without a mark is decoded in two halves at once, into a
+// buffer made ready on another thread while the file is read: the kernel
+// takes as long to hand out the buffer's fresh pages as to read the file.
 WholeText ReadWholeTextFile(const QString& path) {
-    return DecodeWholeText(ReadBytes(path));
+    std::u16string buffer;
+    std::jthread preparing;
+    const QByteArray bytes = ReadBytes(path, [&](qsizetype size) {
+        if (size < DecodeInHalvesFrom || std::thread::hardware_concurrency() < 2) return;
+        try {
+            preparing = std::jthread([&buffer, size] {
+                try {
+                    buffer.assign(static_cast<std::size_t>(size) + 2, u'\0');
+                } catch (const std::bad_alloc&) {
+                }
+            });
+        } catch (const std::system_error&) {
+        }
+    });
+    if (preparing.joinable()) preparing.join();
+    // Too small when the file grew while it was read.
+    if (buffer.size() < static_cast<std::size_t>(bytes.size()) + 2 || HasMark(bytes))
+        return DecodeWholeText(bytes);
+    return DecodeInHalves(bytes, std::move(buffer));
 }
 
 TextFileContent ReadTextFile(const QString& path) {

@@ -75,6 +75,8 @@ TextFileContent DecodeTextBytes(QByteArrayView bytes);
 // The same text in one piece, for callers that would only join the pieces:
 // a large file is then held once, not twice.
 WholeText ReadWholeTextFile(const QString& path);
+// Files of at least this many bytes are decoded on two threads; a seam for tests.
+inline qsizetype DecodeInHalvesFrom = qsizetype{1} << 23;
 WholeText DecodeWholeText(QByteArrayView bytes);
 // Standard input read whole and decoded, refused as "-" when it is binary.
 WholeText ReadWholeStandardInput();

@@ -58,6 +58,38 @@ class TextFileTest : public ::testing::Test {
     QTemporaryDir dir_;
 };
 
+// A large file is decoded on two threads, in halves that meet after the line
+// feed nearest the middle; every file must read as the one-thread decoder reads
+// it. The cases put what could go wrong at that line feed.
+TEST_F(TextFileTest, DecodingInHalvesReadsAsDecodingWhole) {
+    const qsizetype usual = DecodeInHalvesFrom;
+    DecodeInHalvesFrom = 0;
+    const std::string_view cases[] = {
+        "first half\nsecond half"sv,
+        "caf\xC3\xA9 \xF0\x9F\x98\x80\nna\xC3\xAFve \xE2\x82\xAC"sv,  // the second half moves up
+        "abcdefgh\n\xEF\xBB\xBFkept"sv,  // U+FEFF after the cut is text
+        "abcdefgh\nbad \xC3 byte"sv,     // ill-formed after the cut
+        "bad \xE2\x82\nabcdefgh"sv,      // cut short before the cut
+        "no line feed at all \xC3\xA9"sv,
+        "ends with a line feed\n"sv,
+        "\r\n\r\ncrlf\r\n\r\ncrlf"sv,
+        ""sv,
+        "\xEF\xBB\xBFmarked\nfile"sv,
+    };
+    for (const std::string_view bytes : cases) {
+        const QString path = WriteBytes(QStringLiteral("large.txt"), Bytes(bytes));
+        const WholeText read = ReadWholeTextFile(path);
+        const WholeText whole = DecodeWholeText(Bytes(bytes));
+        EXPECT_EQ(read.Text, whole.Text) << Hex(Bytes(bytes));
+        EXPECT_EQ(read.Encoding, whole.Encoding) << Hex(Bytes(bytes));
+    }
+    EXPECT_EQ(ReadWholeTextFile(
+                  WriteBytes(QStringLiteral("large.txt"), Bytes("ab\xC3\xA9\ncd\xEF\xBB\xBF"sv)))
+                  .Text,
+              u"ab\u00E9\ncd\uFEFF");
+    DecodeInHalvesFrom = usual;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading: which bytes give which text and class. Every case is small enough for one piece.
 
