@@ -28,7 +28,8 @@ class KeyedCollection {
     const T& Item(int32_t position) const { return items_[static_cast<std::size_t>(position - 1)]; }
 
     // The position of the item filed under key, or 0 when there is none.
-    int32_t PositionOf(std::u16string_view key) const noexcept {
+    // Inline: the tokenizer looks up every word.
+    [[gnu::always_inline]] int32_t PositionOf(std::u16string_view key) const noexcept {
         if (slots_.empty()) return 0;
         const std::uint32_t hash = HashOf(key);
         for (std::size_t at = hash & mask(); slots_[at].position != 0; at = (at + 1) & mask()) {
@@ -78,7 +79,7 @@ class KeyedCollection {
 
     // Four code units at a time, each with bit 5 set: that folds the ASCII
     // letters' cases together and keeps equal keys' hashes equal.
-    static std::uint32_t HashOf(std::u16string_view key) noexcept {
+    [[gnu::always_inline]] static std::uint32_t HashOf(std::u16string_view key) noexcept {
         constexpr std::uint64_t fold = 0x0020002000200020ull;
         std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ key.size();
         std::size_t i = 0;
@@ -95,7 +96,8 @@ class KeyedCollection {
         return static_cast<std::uint32_t>(hash ^ (hash >> 29) ^ (hash >> 47));
     }
 
-    static bool SameKey(std::u16string_view a, std::u16string_view b) noexcept {
+    [[gnu::always_inline]] static bool SameKey(std::u16string_view a,
+                                               std::u16string_view b) noexcept {
         if (a.size() != b.size()) return false;
         for (std::size_t i = 0; i < a.size(); ++i) {
             if (a[i] != b[i] && StringProcessing::ToLower(a[i]) != StringProcessing::ToLower(b[i]))

@@ -317,6 +317,86 @@ int32_t Summarizer::WordBudget(int32_t words, double percentage) {
     return ToInt32(words * percentage);
 }
 
+// A word seen before is found in the table; a new one is added to it.
+inline int32_t Summarizer::LookUpWord(std::u16string_view token) {
+    if (const int32_t position = Words.PositionOf(token); position != 0) return position;
+    return AddWord(token);
+}
+
+int32_t Summarizer::AddWord(std::u16string_view token) {
+    WordInfo word;
+    word.IsRealWord = true;
+    word.Token = LowerCase(token);
+    // Short words and stop words are counted but never ranked or scored.
+    word.ShouldIgnore = token.size() < 5 || ItemExists(StopWords, token);
+    std::u16string key = word.Token;
+    counted_.push_back(0);
+    return Words.Add(std::move(word), std::move(key));
+}
+
+// Reads the token at Position (counted from 0 here) and the white space after
+// it, up to `end`. Returns false when no token is left.
+inline bool Summarizer::ParseWord(std::u16string_view text, std::size_t end, std::size_t& Position,
+                                  WordInstance& w, int32_t& Info, bool& EndsParagraph) {
+    try {
+        if (Position >= end) return false;
+        const char16_t* const units = text.data();
+        const std::size_t start = Position;
+        std::size_t at = start + 1;
+        const char16_t c = units[start];
+        int32_t word = 0;
+        bool mark = false;
+        if (IsLetter(c)) {
+            while (at < end && IsLetter(units[at])) ++at;
+            word = LookUpWord(text.substr(start, at - start));
+        } else if (IsDigit(c)) {
+            while (at < end && IsDigit(units[at])) ++at;
+        } else {
+            mark = IsSentenceEnd(c);
+        }
+        const std::size_t tokenEnd = at;
+        int lineFeeds = 0;
+        if (at < end && units[at] == u' ' && (at + 1 == end || !IsWhiteSpace(units[at + 1]))) {
+            ++at;  // the usual single space
+        } else {
+            for (; at < end && IsWhiteSpace(units[at]); ++at) {
+                if (units[at] != u'\n') continue;
+                ++lineFeeds;
+                if (units[at - 1] == u'\r') CrLf = true;
+            }
+        }
+        EndsParagraph = lineFeeds >= 2;
+        Info = word;
+        w.Def = word;
+        w.Start = static_cast<uint32_t>(start);
+        w.Length = static_cast<uint32_t>(tokenEnd - start);
+        w.IsSentenceEnd = mark || EndsParagraph;
+        w.FollowedByWhitespace = at > tokenEnd;
+        Position = at;
+        return true;
+    } catch (...) {
+        throw ComponentError("Summarizer component failure");
+    }
+}
+inline void Summarizer::StoreToken(const WordInstance& w) {
+    if (keepTokens_) {
+        WordSequence.push_back(w);
+        return;
+    }
+    if (w.Def != 0) WordIds.push_back(w.Def);
+    // A token that opens a sentence finishes the one before: only the open
+    // sentence stays in Sentences.
+    ++tokensStored_;
+    if (Sentences.empty() || Sentences.back().FirstWord != tokensStored_) return;
+    if (Sentences.size() > 1) {
+        Finished.back().Words = Sentences.front().TotalRealWords;
+        Sentences.erase(Sentences.begin());
+    }
+    const int32_t paragraph = Sentences.back().Paragraph;
+    if (ParagraphStarts.empty() || ParagraphStarts.back().Paragraph != paragraph)
+        ParagraphStarts.push_back({static_cast<int32_t>(Finished.size()), paragraph});
+    Finished.push_back({static_cast<int32_t>(w.Start), 0, 0});
+}
 // Reads the tokens of text[begin, end): the whole text, or a stretch of it
 // that begins a paragraph and ends where the next stretch begins. Returns
 // false when a token could not be read, which ends the reading early.
@@ -501,26 +581,6 @@ void Summarizer::ReserveForTokens(std::size_t length, std::size_t sentences) {
     Sentences.reserve(sentences);
 }
 
-void Summarizer::StoreToken(const WordInstance& w) {
-    if (keepTokens_) {
-        WordSequence.push_back(w);
-        return;
-    }
-    if (w.Def != 0) WordIds.push_back(w.Def);
-    // A token that opens a sentence finishes the one before: only the open
-    // sentence stays in Sentences.
-    ++tokensStored_;
-    if (Sentences.empty() || Sentences.back().FirstWord != tokensStored_) return;
-    if (Sentences.size() > 1) {
-        Finished.back().Words = Sentences.front().TotalRealWords;
-        Sentences.erase(Sentences.begin());
-    }
-    const int32_t paragraph = Sentences.back().Paragraph;
-    if (ParagraphStarts.empty() || ParagraphStarts.back().Paragraph != paragraph)
-        ParagraphStarts.push_back({static_cast<int32_t>(Finished.size()), paragraph});
-    Finished.push_back({static_cast<int32_t>(w.Start), 0, 0});
-}
-
 // The open sentence at the end of the text joins the finished ones.
 void Summarizer::FinishSentences() {
     if (!Sentences.empty() && !Finished.empty())
@@ -565,63 +625,6 @@ std::vector<int32_t> Summarizer::SentenceOccurances(int32_t word) const {
         });
     }
     return numbers;
-}
-
-// Reads the token at Position (counted from 0 here) and the white space after
-// it, up to `end`. Returns false when no token is left.
-bool Summarizer::ParseWord(std::u16string_view text, std::size_t end, std::size_t& Position,
-                           WordInstance& w, int32_t& Info, bool& EndsParagraph) {
-    try {
-        if (Position >= end) return false;
-        const char16_t* const units = text.data();
-        const std::size_t start = Position;
-        std::size_t at = start + 1;
-        const char16_t c = units[start];
-        int32_t word = 0;
-        bool mark = false;
-        if (IsLetter(c)) {
-            while (at < end && IsLetter(units[at])) ++at;
-            word = LookUpWord(text.substr(start, at - start));
-        } else if (IsDigit(c)) {
-            while (at < end && IsDigit(units[at])) ++at;
-        } else {
-            mark = IsSentenceEnd(c);
-        }
-        const std::size_t tokenEnd = at;
-        int lineFeeds = 0;
-        if (at < end && units[at] == u' ' && (at + 1 == end || !IsWhiteSpace(units[at + 1]))) {
-            ++at;  // the usual single space
-        } else {
-            for (; at < end && IsWhiteSpace(units[at]); ++at) {
-                if (units[at] != u'\n') continue;
-                ++lineFeeds;
-                if (units[at - 1] == u'\r') CrLf = true;
-            }
-        }
-        EndsParagraph = lineFeeds >= 2;
-        Info = word;
-        w.Def = word;
-        w.Start = static_cast<uint32_t>(start);
-        w.Length = static_cast<uint32_t>(tokenEnd - start);
-        w.IsSentenceEnd = mark || EndsParagraph;
-        w.FollowedByWhitespace = at > tokenEnd;
-        Position = at;
-        return true;
-    } catch (...) {
-        throw ComponentError("Summarizer component failure");
-    }
-}
-
-int32_t Summarizer::LookUpWord(std::u16string_view token) {
-    if (const int32_t position = Words.PositionOf(token); position != 0) return position;
-    WordInfo word;
-    word.IsRealWord = true;
-    word.Token = LowerCase(token);
-    // Short words and stop words are counted but never ranked or scored.
-    word.ShouldIgnore = token.size() < 5 || ItemExists(StopWords, token);
-    std::u16string key = word.Token;
-    counted_.push_back(0);
-    return Words.Add(std::move(word), std::move(key));
 }
 
 void Summarizer::SortWordsByOccurance() {
@@ -912,85 +915,29 @@ const std::u16string& Summarizer::AssembleSummary() {
     // summary without copying it.
     trap.step(128, [&] { Summary.reserve(size + 64); });
 
-    // A long summary is built in two halves at once; the second is appended
-    // to the first, unless it could not be built, when it is built here.
-    const std::size_t half = size >= parallelFrom_ && std::thread::hardware_concurrency() > 1
-                                 ? HalfOfKept(size)
-                                 : Kept.size();
-    std::u16string tail;
-    bool tailBuilt = false;
-    {
-        std::jthread worker;
-        if (half < Kept.size()) {
-            try {
-                worker = std::jthread([&] {
-                    try {
-                        tail.reserve(size / 2 + 64);
-                        AppendKept(tail, half, Kept.size(), KeptParagraphs[half - 1], true,
-                                   nullptr);
-                        tailBuilt = true;
-                    } catch (...) {
-                    }
-                });
-            } catch (const std::exception&) {
-            }
-        }
-        AppendKept(Summary, 0, half, 0, false, &trap);
-    }
-    if (half < Kept.size()) {
-        // The halves were joined as if the first had something in it.
-        if (tailBuilt && !Summary.empty())
-            trap.step(154, [&] { Summary += tail; });
-        else
-            AppendKept(Summary, half, Kept.size(), KeptParagraphs[half - 1], false, &trap);
-    }
-    return Summary;
-}
-
-// Where the kept sentences are cut in two for building the summary: about
-// half of `size`, the reserved length, on each side.
-std::size_t Summarizer::HalfOfKept(std::size_t size) const {
-    std::size_t sum = 0;
-    for (std::size_t kept = 0; kept < Kept.size(); ++kept) {
-        sum += static_cast<std::size_t>(Kept[kept].End - Kept[kept].Begin) + 6;
-        if (sum >= size / 2) return std::max<std::size_t>(kept, 1);
-    }
-    return Kept.size();
-}
-
-// Appends the kept sentences [from, to) to out, after a sentence of paragraph
-// lastParagraph when out is not empty or `follows` says that it will come
-// after text of its own. Each step runs in the trap when there is one;
-// without one, what fails is thrown.
-void Summarizer::AppendKept(std::u16string& out, std::size_t from, std::size_t to,
-                            int32_t lastParagraph, bool follows, Trap* trap) const {
-    const auto step = [trap](int line, auto&& action) {
-        if (trap != nullptr)
-            trap->step(line, action);
-        else
-            action();
-    };
     const std::u16string_view lineBreak = this->lineBreak();
-    for (std::size_t kept = from; kept < to; ++kept) {  // 132 .. 136
+    int32_t lastParagraph = 0;                                // 122
+    for (std::size_t kept = 0; kept < Kept.size(); ++kept) {  // 132 .. 136
         const int32_t paragraph = KeptParagraphs[kept];
-        step(144, [&] {
-            if (follows || !out.empty()) out += SentenceSeparator;
+        trap.step(144, [&] {
+            if (!Summary.empty()) Summary += SentenceSeparator;
         });
         if (paragraph != lastParagraph) {  // 146
             lastParagraph = paragraph;     // 148
-            if (follows || !out.empty())
-                step(152, [&] {
-                    out += lineBreak;
-                    out += lineBreak;
+            if (!Summary.empty())
+                trap.step(152, [&] {
+                    Summary += lineBreak;
+                    Summary += lineBreak;
                 });
         }
         const TextRange range = Kept[kept];
-        step(154, [&] {
-            AppendJoined(out, std::u16string_view(Source).substr(
-                                  static_cast<std::size_t>(range.Begin),
-                                  static_cast<std::size_t>(range.End - range.Begin)));
+        trap.step(154, [&] {
+            AppendJoined(Summary, std::u16string_view(Source).substr(
+                                      static_cast<std::size_t>(range.Begin),
+                                      static_cast<std::size_t>(range.End - range.Begin)));
         });
     }
+    return Summary;
 }
 
 std::vector<std::u16string> Summarizer::keyWords(std::size_t count) const {

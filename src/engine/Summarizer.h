@@ -135,15 +135,13 @@ class Summarizer {
     bool ParseWord(std::u16string_view text, std::size_t end, std::size_t& Position,
                    WordInstance& w, int32_t& Info, bool& EndsParagraph);
     int32_t LookUpWord(std::u16string_view token);
+    int32_t AddWord(std::u16string_view token);
     void SortWordsByOccurance();
     void ScoreSentences();
     void PrepareSelection();
     void ReleaseModel();
-    std::size_t HalfOfKept(std::size_t size) const;
     std::size_t HalfOf(std::size_t count) const;
     std::size_t ParagraphIndex(std::size_t index) const;
-    void AppendKept(std::u16string& out, std::size_t from, std::size_t to, int32_t lastParagraph,
-                    bool follows, Trap* trap) const;
     void AddStopWords(std::u16string_view words);
 
     ErrorReporter& reporter_;
