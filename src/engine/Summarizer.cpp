@@ -259,6 +259,12 @@ const std::u16string& Summarizer::SummarizeAndRelease(std::u16string&& SourceTex
     return SummarizeTaken(std::move(SourceText), Percentage, false);
 }
 
+void Summarizer::SummarizeForSelection(std::u16string&& SourceText, double Percentage) {
+    selectionOnly_ = true;
+    SummarizeTaken(std::move(SourceText), Percentage, false);
+    selectionOnly_ = false;
+}
+
 // Positions and counts are 32-bit: a longer text is refused, and condensed as
 // if it were empty, instead of being counted wrongly.
 bool Summarizer::Accepts(std::size_t length) {
@@ -283,6 +289,7 @@ void Summarizer::Run(double Percentage) {
     WordIds = std::vector<int32_t>();
     Finished = std::vector<FinishedSentence>();
     ParagraphStarts = std::vector<ParagraphStart>();
+    FinishedEnds = std::vector<int32_t>();
     tokensStored_ = 0;
     Summary.clear();  // 108
     CurrentParagraph = 0;
@@ -295,6 +302,10 @@ void Summarizer::Run(double Percentage) {
     ScoreSentences();        // 120
     PrepareSelection();
     Select(Percentage);  // 116, 122 .. 130
+    if (selectionOnly_) {
+        KeepOnlySelection();
+        return;
+    }
     if (!keepTokens_) ReleaseModel();
     AssembleSummary();  // 132 .. 156
 }
@@ -311,6 +322,20 @@ void Summarizer::ReleaseModel() {
     WordsAtOrAbove = std::vector<int64_t>();
     SentencesAtOrAbove = std::vector<int32_t>();
     SentencesByScore = std::vector<int32_t>();
+}
+
+// What Select reads, without the text: the ends of the finished sentences are
+// found once, while the text is still there to trim their white space.
+void Summarizer::KeepOnlySelection() {
+    std::vector<int32_t> ends;
+    ends.reserve(Finished.size());
+    for (std::size_t index = 0; index < Finished.size(); ++index)
+        ends.push_back(FinishedRange(index).End);
+    FinishedEnds = std::move(ends);
+    Sentences = std::vector<SentenceInfo>();
+    WordIds = std::vector<int32_t>();
+    SentencesByScore = std::vector<int32_t>();
+    Source = std::u16string();
 }
 
 int32_t Summarizer::WordBudget(int32_t words, double percentage) {
@@ -592,6 +617,7 @@ void Summarizer::FinishSentences() {
 // but white space up to the next sentence's first token or the text's end.
 TextRange Summarizer::FinishedRange(std::size_t index) const {
     const int32_t begin = Finished[index].Begin;
+    if (!FinishedEnds.empty()) return {begin, FinishedEnds[index]};
     std::size_t end = index + 1 < Finished.size()
                           ? static_cast<std::size_t>(Finished[index + 1].Begin)
                           : Source.size();
@@ -845,7 +871,7 @@ void Summarizer::Select(double Percentage) {
 
     trap.step(128, [&] {
         const auto count = static_cast<std::size_t>(SentencesAtOrAbove[level]);
-        if (!keepTokens_) {
+        if (!keepTokens_ || !FinishedEnds.empty()) {
             KeepFinished(LevelValues[level], count);
             return;
         }

@@ -57,6 +57,14 @@ class Summarizer {
     // sentences() is empty and Select keeps nothing afterwards.
     const std::u16string& SummarizeAndRelease(std::u16string&& SourceText, double Percentage);
 
+    // For a caller that selects again and again and reads only what a
+    // selection gives (a live preview): the tokens are not kept, as with
+    // SummarizeAndRelease, but the finished-sentence tables stay with the end
+    // of each sentence, so that Select works afterwards for any share; the
+    // text is let go and no summary is built (Summary stays empty, source()
+    // is empty, and AssembleSummary has no text to build from).
+    void SummarizeForSelection(std::u16string&& SourceText, double Percentage);
+
     // Chooses the sentences for another share of the text already summarized,
     // without parsing or scoring it again: the budget, the chosen level, the
     // kept sentences and TotalRealWordsInSummary change, Summary does not until
@@ -142,12 +150,15 @@ class Summarizer {
     void ReleaseModel();
     std::size_t HalfOf(std::size_t count) const;
     std::size_t ParagraphIndex(std::size_t index) const;
+    void KeepOnlySelection();
     void AddStopWords(std::u16string_view words);
 
     ErrorReporter& reporter_;
     SentenceRules rules_;
     bool keepTokens_ = true;  // false while SummarizeAndRelease runs
     std::size_t parallelFrom_ = std::size_t{1} << 20;
+    // True while SummarizeForSelection runs.
+    bool selectionOnly_ = false;
     std::vector<SentenceInfo> Sentences;
     KeyedCollection<WordInfo> Words;
     KeyedCollection<std::u16string> StopWords;
@@ -169,6 +180,8 @@ class Summarizer {
     std::vector<int32_t> WordIds;
     std::vector<FinishedSentence> Finished;
     std::vector<ParagraphStart> ParagraphStarts;
+    // Where each finished sentence ends, once the text is let go.
+    std::vector<int32_t> FinishedEnds;
     int32_t tokensStored_ = 0;
     std::vector<int32_t> RankedWords;      // positions in Words
     std::vector<std::string> ScoreLevels;  // "0.00" texts, highest first

@@ -58,6 +58,68 @@ TEST(Selection, AnotherShareGivesWhatAFreshSummaryGives) {
     }
 }
 
+// The model kept for selecting only, against the whole model: the same kept
+// ranges and counts for every share, selected first or again. The small texts
+// trim white space of every kind before a sentence that follows, leave the
+// last sentence open, or end in white space.
+TEST(Selection, TheModelForSelectionSelectsAsTheWholeModel) {
+    std::vector<std::u16string> texts = SampleTexts();
+    for (const char16_t* text :
+         {u"Apple apple berry.\r\n\r\nCherry.\r\n\r\nApple  berry\r\nberry.",
+          u"Storms break walls. \t\n Harbour walls hold?  Council meets\r\n\r\n",
+          u"One two three four five six seven. Walls walls! Open end without a mark",
+          u"a. a. a. a. b. b. walls. walls walls.", u"", u" \n\n "})
+        texts.emplace_back(text);
+    for (const SentenceRules rules : {SentenceRules::Natural, SentenceRules::Classic}) {
+        for (const std::u16string& text : texts) {
+            RecordingReporter reporter;
+            Summarizer whole(reporter, rules);
+            Summarizer lean(reporter, rules);
+            for (const int first : {1, 50, 99}) {
+                whole.Summarize(text, first / 100.0);
+                lean.SummarizeForSelection(std::u16string(text), first / 100.0);
+                ASSERT_EQ(lean.keptSentences(), whole.keptSentences()) << first << " %";
+                EXPECT_EQ(lean.TotalRealWordsInSource, whole.TotalRealWordsInSource);
+                EXPECT_EQ(lean.keyWords(5), whole.keyWords(5));
+                EXPECT_EQ(lean.lineBreak(), whole.lineBreak());
+                EXPECT_TRUE(lean.Summary.empty());
+                EXPECT_TRUE(lean.source().empty());
+                EXPECT_TRUE(lean.WordSequence.empty());
+                for (const int percent : {0, 1, 10, 24, 25, 33, 50, 67, 75, 90, 99, 100, 3, 60}) {
+                    whole.Select(percent / 100.0);
+                    lean.Select(percent / 100.0);
+                    Outcome expected = OutcomeOf(whole);
+                    expected.summary.clear();
+                    ASSERT_EQ(OutcomeOf(lean), expected) << first << " %, then " << percent << " %";
+                }
+            }
+            EXPECT_TRUE(reporter.reports.empty());
+        }
+    }
+}
+
+// The model kept for selecting only is gone with the next summary of either kind.
+TEST(Selection, TheNextSummaryAfterTheModelForSelectionIsWhole) {
+    const std::u16string text = u"Storms break walls. Harbour walls hold. Council meets.";
+    RecordingReporter reporter;
+    Summarizer fresh(reporter);
+    const std::u16string summary = fresh.Summarize(text, 0.7);
+    Summarizer s(reporter);
+    s.SummarizeForSelection(std::u16string(text), 0.7);
+    EXPECT_EQ(s.SummarizeAndRelease(std::u16string(text), 0.7), summary);
+    EXPECT_EQ(s.keptSentences(), fresh.keptSentences());
+    s.SummarizeForSelection(std::u16string(u"Other words here. And more."), 0.7);
+    EXPECT_EQ(s.Summarize(text, 0.7), summary);
+    EXPECT_EQ(s.source(), text);
+    EXPECT_EQ(s.sentences().size(), fresh.sentences().size());
+    for (const int percent : {10, 40, 70, 100}) {
+        s.Select(percent / 100.0);
+        fresh.Select(percent / 100.0);
+        EXPECT_EQ(OutcomeOf(s), OutcomeOf(fresh)) << percent << " %";
+    }
+    EXPECT_TRUE(reporter.reports.empty());
+}
+
 TEST(Selection, KeptRangesAreTheKeptSentencesInTheSource) {
     RecordingReporter reporter;
     Summarizer s(reporter);

@@ -178,6 +178,15 @@ ModeOutcome CondenseInMode(const WholeText& file, int firstShare, int secondShar
     FUZZ_CHECK(released.scoreLevels() == summarizer.scoreLevels());
     FUZZ_CHECK(released.keyWords(10) == summarizer.keyWords(10));
 
+    // Kept for selecting only, it selects the same for either share, with no summary.
+    Summarizer selecting(reporter, rules);
+    selecting.SummarizeForSelection(std::u16string(text), first);
+    FUZZ_CHECK(SelectionOf(selecting) ==
+               (Selection{{}, atFirst.Words, atFirst.Budget, atFirst.Level, atFirst.Kept}));
+    selecting.Select(second);
+    FUZZ_CHECK(SelectionOf(selecting) ==
+               (Selection{{}, atSecond.Words, atSecond.Budget, atSecond.Level, atSecond.Kept}));
+
     // The one-file job's result is the counts and this summary, and reads back
     // as written.
     const std::u16string result = CondenseText(std::u16string(text), firstShare, reporter, rules);
