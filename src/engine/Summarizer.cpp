@@ -335,7 +335,8 @@ void Summarizer::KeepOnlySelection() {
     Sentences = std::vector<SentenceInfo>();
     WordIds = std::vector<int32_t>();
     SentencesByScore = std::vector<int32_t>();
-    Source = std::u16string();
+    // Assigning an empty string would keep the capacity; a swap hands it back.
+    std::u16string().swap(Source);
 }
 
 int32_t Summarizer::WordBudget(int32_t words, double percentage) {
