@@ -20,7 +20,9 @@
 namespace lintavo {
 
 // What a worker builds for one file: the engine's model, which the window
-// then selects on, and the errors the engine reported while building it.
+// then selects on, and the errors the engine reported while building it. The
+// model holds what a selection reads and nothing of the text: the document
+// holds the text.
 struct PreviewModel {
     class FirstError : public ErrorReporter {
       public:
@@ -146,15 +148,14 @@ void Preview::Show(const QString& path, bool again) {
         if (*latest != generation) return;
         QMetaObject::invokeMethod(
             this,
-            [this, generation,
-             text = QString::fromUtf16(file.Text.data(), static_cast<qsizetype>(file.Text.size())),
+            [this, generation, pieces = TextPieces(file.Text),
              pairs = LineBreakPairs(file.Text)]() mutable {
-                ShowText(generation, std::move(text), std::move(pairs));
+                ShowText(generation, std::move(pieces), std::move(pairs));
             },
             Qt::QueuedConnection);
         if (*latest != generation) return;
         auto model = std::make_shared<PreviewModel>();
-        model->summarizer.Summarize(std::move(file.Text), share);
+        model->summarizer.SummarizeForSelection(std::move(file.Text), share);
         for (const std::u16string& word : model->summarizer.keyWords(KeyWordCount))
             model->keyWords.push_back(
                 QString::fromUtf16(word.data(), static_cast<qsizetype>(word.size())));
@@ -183,10 +184,11 @@ void Preview::SetShare(int percent) {
     ApplyShare();
 }
 
-void Preview::ShowText(int generation, QString text, std::vector<int32_t> lineBreakPairs) {
+void Preview::ShowText(int generation, std::vector<QString> pieces,
+                       std::vector<int32_t> lineBreakPairs) {
     if (!IsCurrent(generation)) return;
     lineBreakPairs_ = std::move(lineBreakPairs);
-    feeder_->SetText(std::move(text));
+    feeder_->SetPieces(std::move(pieces));
     Highlight();
 }
 

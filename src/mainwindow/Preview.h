@@ -54,7 +54,7 @@ class Preview : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void ShowText(int generation, QString text, std::vector<int32_t> lineBreakPairs);
+    void ShowText(int generation, std::vector<QString> pieces, std::vector<int32_t> lineBreakPairs);
     void SettleIfDone();
     void ShowModel(int generation, std::shared_ptr<PreviewModel> model);
     void ShowFailure(int generation, const QString& reason);

@@ -51,13 +51,20 @@ TextFeeder::~TextFeeder() {
 }
 
 void TextFeeder::SetText(QString text) {
+    std::vector<QString> pieces;
+    if (!text.isEmpty()) pieces.push_back(std::move(text));
+    SetPieces(std::move(pieces));
+}
+
+void TextFeeder::SetPieces(std::vector<QString> pieces) {
     ++generation_;
     box_->setExtraSelections({});  // they point into the document that goes
     QTextDocument* previous = document_;
     document_ = EmptyDocument(box_->font());
     box_->setDocument(document_);
     DisposeElsewhere(previous);
-    text_ = std::move(text);
+    pieces_ = std::move(pieces);
+    piece_ = 0;
     fed_ = 0;
     slice_ = FirstSlice;
     FeedSlice();
@@ -67,24 +74,44 @@ void TextFeeder::FeedSlice() {
     if (!IsFeeding()) return;
     QElapsedTimer clock;
     clock.start();
-    qsizetype end = std::min(text_.size(), fed_ + slice_);
+    QString& text = pieces_[piece_];
+    qsizetype end = std::min(text.size(), fed_ + slice_);
     // "\r" and "\n" of one line break go in together, or they would make two.
-    if (end < text_.size() && text_[end - 1] == u'\r') ++end;
+    if (end < text.size() && text[end - 1] == u'\r') ++end;
     QTextCursor cursor(document_);
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(QStringView(text_).sliced(fed_, end - fed_).toString());
+    cursor.insertText(fed_ == 0 && end == text.size()
+                          ? text
+                          : QStringView(text).sliced(fed_, end - fed_).toString());
     const qsizetype done = end - fed_;
     fed_ = end;
+    if (fed_ == text.size()) {
+        text = QString();
+        ++piece_;
+        fed_ = 0;
+    }
     // The next slice aims at the time a slice may take.
     const qint64 spent = std::max<qint64>(clock.nsecsElapsed(), 1);
     slice_ = std::clamp<qsizetype>(done * SliceNanoseconds / spent, 1 << 12, 1 << 16);
-    if (!IsFeeding()) text_.clear();
+    if (!IsFeeding()) pieces_ = std::vector<QString>();
     emit grew();
     if (IsFeeding()) {
         QTimer::singleShot(0, this, [this, generation = generation_] {
             if (generation == generation_) FeedSlice();
         });
     }
+}
+
+std::vector<QString> TextPieces(std::u16string_view text, std::size_t pieceSize) {
+    std::vector<QString> pieces;
+    pieces.reserve(text.size() / pieceSize + 1);
+    while (!text.empty()) {
+        std::size_t size = std::min(text.size(), pieceSize);
+        if (size < text.size() && text[size - 1] == u'\r' && text[size] == u'\n') ++size;
+        pieces.push_back(QString::fromUtf16(text.data(), static_cast<qsizetype>(size)));
+        text.remove_prefix(size);
+    }
+    return pieces;
 }
 
 }  // namespace lintavo

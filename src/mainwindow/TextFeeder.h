@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 
+#include <string_view>
+#include <vector>
+
 class QPlainTextEdit;
 class QTextDocument;
 
@@ -12,6 +15,10 @@ namespace lintavo {
 // thread: the box gets a fresh document at once, the text goes in slice by
 // slice with turns of the event loop between, and the document it replaces is
 // freed on a worker thread. A small text is in before SetText returns.
+//
+// A large text comes in pieces, each let go once it is in, so that the text
+// is held about once while it goes in: in the pieces still to go and in the
+// document.
 class TextFeeder : public QObject {
     Q_OBJECT
 
@@ -21,9 +28,11 @@ class TextFeeder : public QObject {
     ~TextFeeder() override;
 
     void SetText(QString text);
+    // The text is the pieces one after the other.
+    void SetPieces(std::vector<QString> pieces);
     void Clear() { SetText(QString()); }
     // True while part of the text is still to go in.
-    bool IsFeeding() const { return fed_ < text_.size(); }
+    bool IsFeeding() const { return piece_ < pieces_.size(); }
     QTextDocument* document() const { return document_; }
 
   signals:
@@ -35,10 +44,16 @@ class TextFeeder : public QObject {
 
     QPlainTextEdit* box_;
     QTextDocument* document_ = nullptr;  // ours, never the box's: the box would free it itself
-    QString text_;
-    qsizetype fed_ = 0;
+    std::vector<QString> pieces_;
+    std::size_t piece_ = 0;  // the piece going in; those before it are let go
+    qsizetype fed_ = 0;      // of that piece
     qsizetype slice_ = 0;
     int generation_ = 0;
 };
+
+// The text in pieces for SetPieces, about `pieceSize` code units each: a
+// "\r\n" pair never falls apart, or the document would make two line breaks
+// of it.
+std::vector<QString> TextPieces(std::u16string_view text, std::size_t pieceSize = 1 << 20);
 
 }  // namespace lintavo

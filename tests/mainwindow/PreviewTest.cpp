@@ -1,4 +1,5 @@
 #include "mainwindow/Preview.h"
+#include "mainwindow/TextFeeder.h"
 
 #include "engine/Summarizer.h"
 
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
 #include <QTextBlock>
@@ -170,6 +172,70 @@ TEST_F(PreviewTest, ShowsOnlyTheLatestRequest) {
     QTest::qWait(3000);
     EXPECT_EQ(Box()->toPlainText(), "Small text here.");
     EXPECT_TRUE(Line()->text().contains(" of 3 words (")) << Line()->text().toStdString();
+}
+
+// A text of several pieces, with a CR LF pair astride the first boundary: it
+// is shown whole, with one position for each pair, and marked as the whole
+// engine model keeps it at both of its ends.
+TEST_F(PreviewTest, ShowsAndMarksATextOfManyPiecesWhole) {
+    QByteArray bytes;
+    while (bytes.size() < (1 << 20) - 400) bytes += QByteArray(Harbour) + "\r\n\r\n";
+    bytes += QByteArray((1 << 20) - 1 - bytes.size(), ' ') + "\r\n\r\n";
+    while (bytes.size() < 2'500'000) bytes += QByteArray(Harbour) + "\r\n\r\n";
+    bytes += "Harbour walls end here.";
+    const QString text = QString::fromLatin1(bytes);
+    Open();
+    window_->AddToFileList(Write("pieces.txt", bytes));
+    Click(0);
+    WaitForPreview();
+    Slider()->setValue(40);
+    ASSERT_EQ(Box()->toPlainText(), QString(text).replace("\r\n", "\n"));
+
+    testing::RecordingReporter reporter;
+    Summarizer engine(reporter);
+    engine.Summarize(text.toStdU16String(), 0.4);
+    std::vector<QString> keyWords;
+    for (const auto& word : engine.keyWords(5)) keyWords.push_back(QString::fromStdU16String(word));
+    EXPECT_EQ(Line()->text(), Preview::StatusText(engine.TotalRealWordsInSummary,
+                                                  engine.TotalRealWordsInSource, keyWords));
+    const auto position = [&](int offset) {
+        return offset - static_cast<int>(QStringView(text).left(offset).count(u"\r\n"));
+    };
+    const std::vector<TextRange>& kept = engine.keptSentences();
+    ASSERT_GE(kept.size(), 2u);
+    ASSERT_FALSE(Marked().empty());
+    EXPECT_EQ(Marked().front(),
+              std::make_pair(position(kept.front().Begin), position(kept.front().End)));
+    Box()->verticalScrollBar()->setValue(Box()->verticalScrollBar()->maximum());
+    ASSERT_FALSE(Marked().empty());
+    EXPECT_EQ(Marked().back(),
+              std::make_pair(position(kept.back().Begin), position(kept.back().End)));
+}
+
+// However a text is cut into pieces, it goes into the box as it does in one
+// piece: a CR LF pair stays one line break.
+TEST(TextFeeder, PutsInTheTextOfAnyPiecesAsInOne) {
+    const std::u16string text = u"ab\r\ncd\r\n\r\nef\rgh\n\nij \r\r\n\n kl.\r\n";
+    QPlainTextEdit whole;
+    TextFeeder wholeFeeder(&whole);
+    wholeFeeder.SetText(QString::fromStdU16String(text));
+    ASSERT_FALSE(wholeFeeder.IsFeeding());
+    for (std::size_t size = 1; size <= 8; ++size) {
+        const std::vector<QString> pieces = TextPieces(text, size);
+        QString joined;
+        for (const QString& piece : pieces) {
+            EXPECT_FALSE(piece.isEmpty()) << size;
+            EXPECT_LE(piece.size(), static_cast<qsizetype>(size) + 1) << size;
+            joined += piece;
+        }
+        EXPECT_EQ(joined.toStdU16String(), text) << size;
+        QPlainTextEdit box;
+        TextFeeder feeder(&box);
+        feeder.SetPieces(pieces);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !feeder.IsFeeding(); }, 5000));
+        EXPECT_EQ(box.toPlainText(), whole.toPlainText()) << size;
+        EXPECT_EQ(box.document()->blockCount(), whole.document()->blockCount()) << size;
+    }
 }
 
 }  // namespace
