@@ -93,7 +93,10 @@ void TextFeeder::FeedSlice() {
     // The next slice aims at the time a slice may take.
     const qint64 spent = std::max<qint64>(clock.nsecsElapsed(), 1);
     slice_ = std::clamp<qsizetype>(done * SliceNanoseconds / spent, 1 << 12, 1 << 16);
-    if (!IsFeeding()) pieces_ = std::vector<QString>();
+    if (!IsFeeding()) {
+        pieces_ = std::vector<QString>();
+        piece_ = 0;
+    }
     emit grew();
     if (IsFeeding()) {
         QTimer::singleShot(0, this, [this, generation = generation_] {
