@@ -97,6 +97,10 @@ Preview::Preview(QWidget* parent)
 Preview::~Preview() {
     *latest_ = -1;
     workers_.waitForDone();
+    // The feeder hands the box a document of its own as it goes, which moves
+    // the scroll bar: no marking then, with the model already gone.
+    box_->verticalScrollBar()->disconnect(this);
+    box_->viewport()->removeEventFilter(this);
 }
 
 bool Preview::IsLoading() const {
