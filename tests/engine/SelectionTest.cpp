@@ -75,22 +75,30 @@ TEST(Selection, TheModelForSelectionSelectsAsTheWholeModel) {
             RecordingReporter reporter;
             Summarizer whole(reporter, rules);
             Summarizer lean(reporter, rules);
+            Summarizer threaded(reporter, rules);  // read in stretches, selected in halves
+            threaded.SetParallelParseFrom(0);
             for (const int first : {1, 50, 99}) {
                 whole.Summarize(text, first / 100.0);
-                lean.SummarizeForSelection(std::u16string(text), first / 100.0);
-                ASSERT_EQ(lean.keptSentences(), whole.keptSentences()) << first << " %";
-                EXPECT_EQ(lean.TotalRealWordsInSource, whole.TotalRealWordsInSource);
-                EXPECT_EQ(lean.keyWords(5), whole.keyWords(5));
-                EXPECT_EQ(lean.lineBreak(), whole.lineBreak());
-                EXPECT_TRUE(lean.Summary.empty());
-                EXPECT_TRUE(lean.source().empty());
-                EXPECT_TRUE(lean.WordSequence.empty());
+                for (Summarizer* s : {&lean, &threaded}) {
+                    s->SummarizeForSelection(std::u16string(text), first / 100.0);
+                    ASSERT_EQ(s->keptSentences(), whole.keptSentences()) << first << " %";
+                    EXPECT_EQ(s->TotalRealWordsInSource, whole.TotalRealWordsInSource);
+                    EXPECT_EQ(s->keyWords(5), whole.keyWords(5));
+                    EXPECT_EQ(s->lineBreak(), whole.lineBreak());
+                    EXPECT_TRUE(s->Summary.empty());
+                    EXPECT_TRUE(s->source().empty());
+                    EXPECT_TRUE(s->WordSequence.empty());
+                }
                 for (const int percent : {0, 1, 10, 24, 25, 33, 50, 67, 75, 90, 99, 100, 3, 60}) {
                     whole.Select(percent / 100.0);
-                    lean.Select(percent / 100.0);
                     Outcome expected = OutcomeOf(whole);
                     expected.summary.clear();
-                    ASSERT_EQ(OutcomeOf(lean), expected) << first << " %, then " << percent << " %";
+                    for (Summarizer* s : {&lean, &threaded}) {
+                        s->Select(percent / 100.0);
+                        ASSERT_EQ(OutcomeOf(*s), expected)
+                            << first << " %, then " << percent << " %"
+                            << (s == &threaded ? ", threaded" : "");
+                    }
                 }
             }
             EXPECT_TRUE(reporter.reports.empty());
