@@ -21,6 +21,27 @@ struct WordInstance {
 };
 static_assert(sizeof(WordInstance) == 12);
 
+// A token as the tokenizer hands it on, before it is packed into a
+// WordInstance: plain fields, which are cheap to write and read back at once.
+struct ParsedToken {
+    int32_t Def = 0;
+    uint32_t Start = 0;
+    uint32_t Length = 0;
+    bool IsSentenceEnd = false;
+    bool FollowedByWhitespace = false;
+
+    std::u16string_view Token(std::u16string_view text) const { return text.substr(Start, Length); }
+    WordInstance Record() const {
+        WordInstance record;
+        record.Def = Def;
+        record.Start = Start;
+        record.IsSentenceEnd = IsSentenceEnd;
+        record.Length = Length;
+        record.FollowedByWhitespace = FollowedByWhitespace;
+        return record;
+    }
+};
+
 // One distinct word, filed in Words under its lower-case form. Where its
 // occurrences are is not kept with it: a large text has as many occurrences as
 // words, and only their number is needed to rank and score. The lists are

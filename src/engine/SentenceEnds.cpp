@@ -31,7 +31,7 @@ bool IsOneOf(std::u16string_view word, const std::array<std::u16string_view, N>&
 }  // namespace
 
 // The token is a mark or a closer: it extends the run before it, or starts one.
-bool SentenceEnds::ClosesRun(const WordInstance& token, const WordInstance* previous,
+bool SentenceEnds::ClosesRun(const ParsedToken& token, const ParsedToken* previous,
                              std::u16string_view text, std::size_t next) {
     const bool isMark = IsMark(text[token.Start]);
     const bool attached = previous != nullptr && !previous->FollowedByWhitespace;
@@ -41,7 +41,7 @@ bool SentenceEnds::ClosesRun(const WordInstance& token, const WordInstance* prev
     } else {
         runLength_ = 1;
         runHasMark_ = isMark;
-        wordBeforeRun_ = attached && previous->Def != 0 ? *previous : WordInstance{};
+        wordBeforeRun_ = attached && previous->Def != 0 ? *previous : ParsedToken{};
     }
     if (!runHasMark_) return false;
     const bool last = next >= text.size();

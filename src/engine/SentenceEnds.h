@@ -25,7 +25,7 @@ class SentenceEnds {
     // the first), `next` the position of the next token's first code unit
     // (the text's length when there is none).
     // Inline: it runs once per token, and most tokens are words.
-    bool Closes(const WordInstance& token, const WordInstance* previous, bool endsParagraph,
+    bool Closes(const ParsedToken& token, const ParsedToken* previous, bool endsParagraph,
                 std::u16string_view text, std::size_t next) {
         if (rules_ == SentenceRules::Classic) return token.IsSentenceEnd;
         if (token.Length != 1 || !IsMarkOrCloser(text[token.Start])) {
@@ -44,15 +44,15 @@ class SentenceEnds {
     static constexpr bool IsMarkOrCloser(char16_t c) { return IsMark(c) || IsCloser(c); }
 
   private:
-    bool ClosesRun(const WordInstance& token, const WordInstance* previous,
-                   std::u16string_view text, std::size_t next);
+    bool ClosesRun(const ParsedToken& token, const ParsedToken* previous, std::u16string_view text,
+                   std::size_t next);
 
     SentenceRules rules_;
     // The run of marks and closers that ends at the current token.
     int runLength_ = 0;
     bool runHasMark_ = false;
     // The word written directly before the run; Length 0 when there is none.
-    WordInstance wordBeforeRun_{};
+    ParsedToken wordBeforeRun_{};
 };
 
 }  // namespace lintavo

@@ -363,7 +363,7 @@ int32_t Summarizer::AddWord(std::u16string_view token) {
 // Reads the token at Position (counted from 0 here) and the white space after
 // it, up to `end`. Returns false when no token is left.
 inline bool Summarizer::ParseWord(std::u16string_view text, std::size_t end, std::size_t& Position,
-                                  WordInstance& w, int32_t& Info, bool& EndsParagraph) {
+                                  ParsedToken& w, int32_t& Info, bool& EndsParagraph) {
     try {
         if (Position >= end) return false;
         const char16_t* const units = text.data();
@@ -393,20 +393,17 @@ inline bool Summarizer::ParseWord(std::u16string_view text, std::size_t end, std
         }
         EndsParagraph = lineFeeds >= 2;
         Info = word;
-        w.Def = word;
-        w.Start = static_cast<uint32_t>(start);
-        w.Length = static_cast<uint32_t>(tokenEnd - start);
-        w.IsSentenceEnd = mark || EndsParagraph;
-        w.FollowedByWhitespace = at > tokenEnd;
+        w = ParsedToken{word, static_cast<uint32_t>(start), static_cast<uint32_t>(tokenEnd - start),
+                        mark || EndsParagraph, at > tokenEnd};
         Position = at;
         return true;
     } catch (...) {
         throw ComponentError("Summarizer component failure");
     }
 }
-inline void Summarizer::StoreToken(const WordInstance& w) {
+inline void Summarizer::StoreToken(const ParsedToken& w) {
     if (keepTokens_) {
-        WordSequence.push_back(w);
+        WordSequence.push_back(w.Record());
         return;
     }
     if (w.Def != 0) WordIds.push_back(w.Def);
@@ -446,11 +443,11 @@ bool Summarizer::Parse(std::u16string_view text, std::size_t begin, std::size_t 
     counted_.assign(static_cast<std::size_t>(Words.Count()) + 1, 0);
     // The token before, for the sentence-end rules: a copy, as WordSequence
     // is not kept when the model is released.
-    WordInstance previousToken;
+    ParsedToken previousToken;
     bool hasPrevious = false;
 
     while (true) {
-        WordInstance w;
+        ParsedToken w;
         int32_t Info = 0;
         bool EndsParagraph = false;
         bool delivered = false;
@@ -469,7 +466,13 @@ bool Summarizer::Parse(std::u16string_view text, std::size_t begin, std::size_t 
 
         const bool closes =
             ends.Closes(w, hasPrevious ? &previousToken : nullptr, EndsParagraph, text, p);
-        previousToken = w;
+        // Field by field: the token was just written so, and a copy in
+        // wider pieces would wait for those writes to land.
+        previousToken.Def = w.Def;
+        previousToken.Start = w.Start;
+        previousToken.Length = w.Length;
+        previousToken.IsSentenceEnd = w.IsSentenceEnd;
+        previousToken.FollowedByWhitespace = w.FollowedByWhitespace;
         hasPrevious = true;
         trap.step(140, [&] { StoreToken(w); });
         if (Info != 0) {  // 138

@@ -134,14 +134,14 @@ class Summarizer {
     bool ParseInParallel();
     void Absorb(Summarizer& part);
     void ReserveForTokens(std::size_t length, std::size_t sentences);
-    void StoreToken(const WordInstance& w);
+    void StoreToken(const ParsedToken& w);
     template <typename Visit>
     void VisitWords(const SentenceInfo& sentence, Visit visit) const;
     void FinishSentences();
     TextRange FinishedRange(std::size_t index) const;
     void KeepFinished(double threshold, std::size_t count);
-    bool ParseWord(std::u16string_view text, std::size_t end, std::size_t& Position,
-                   WordInstance& w, int32_t& Info, bool& EndsParagraph);
+    bool ParseWord(std::u16string_view text, std::size_t end, std::size_t& Position, ParsedToken& w,
+                   int32_t& Info, bool& EndsParagraph);
     int32_t LookUpWord(std::u16string_view token);
     int32_t AddWord(std::u16string_view token);
     void SortWordsByOccurance();
