@@ -558,7 +558,10 @@ bool Summarizer::ParseInParallel() {
         CrLf = false;
         return false;
     }
-    for (Part& part : parts) Absorb(*part.summarizer);
+    Trap trap(reporter_, "in Quorvane.Summarizer.Parse ");
+    for (Part& part : parts) {
+        if (!trap.step(114, [&] { Absorb(*part.summarizer); })) break;
+    }
     return true;
 }
 

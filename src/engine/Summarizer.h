@@ -54,7 +54,9 @@ class Summarizer {
     // scored), a finished sentence is kept in a third of a SentenceInfo, and
     // those tables are let go before the summary is built. keptSentences(),
     // chosenLevel(), budget(), scoreLevels(), words() and keyWords() stay;
-    // sentences() is empty and Select keeps nothing afterwards.
+    // sentences() is empty and Select keeps nothing afterwards. A long text
+    // is read on as many threads as there are cores (up to four), and scored
+    // and selected in two halves at once.
     const std::u16string& SummarizeAndRelease(std::u16string&& SourceText, double Percentage);
 
     // For a caller that selects again and again and reads only what a
@@ -120,9 +122,10 @@ class Summarizer {
     // Why a text of `length` code units is refused when at most `most` can be.
     static std::string TooLong(std::size_t length, std::size_t most);
 
-    // SummarizeAndRelease reads a text of at least this many code units on
-    // several threads, one stretch of whole paragraphs each. The result is the
-    // same either way; tests lower it to try the stretches on small texts.
+    // SummarizeAndRelease and SummarizeForSelection share out a text of at
+    // least this many code units among threads (1 Mi by default), each
+    // reading a stretch of whole paragraphs. The result is the same either
+    // way; tests lower it to try the stretches on small texts.
     void SetParallelParseFrom(std::size_t length) { parallelFrom_ = length; }
 
   private:
