@@ -66,6 +66,23 @@ Cents CentsOf(double value) {
     return cents;
 }
 
+Cents ScoreCents(double sum, int words, int weight) {
+    const double quotient = sum / words;
+    const double hundredths = (weight == 1 ? quotient : quotient * weight) * 100;
+    // Each reduction to fifteen digits moves a value by at most 5e-15 of it,
+    // so below 1e10 hundredths the exact value lies within 1e-3 of this one:
+    // unless that is near a half, both round to the same hundredth.
+    if (hundredths >= 0 && hundredths < 1e10) {
+        const double whole = std::floor(hundredths);
+        const double fraction = hundredths - whole;
+        if (std::abs(fraction - 0.5) > 1e-3)
+            return static_cast<Cents>(static_cast<std::uint64_t>(whole)) + (fraction > 0.5 ? 1 : 0);
+    }
+    double score = Reduce15(quotient);
+    if (weight != 1) score = Reduce15(score * weight);
+    return CentsOf(score);
+}
+
 std::string CentsText(Cents cents) {
     std::string digits;
     do {

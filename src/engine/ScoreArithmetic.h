@@ -16,6 +16,11 @@ double Reduce15(double x);
 // two decimals, halves away from zero.
 Cents CentsOf(double value);
 
+// The hundredths of a sentence's score: CentsOf(Reduce15(Reduce15(sum /
+// words) * weight)), the product taken only for a weight other than 1. Most
+// scores are found from the plain quotient, without the decimal reductions.
+Cents ScoreCents(double sum, int words, int weight);
+
 // "0.00" form of a rounded score, and its numeric value.
 std::string CentsText(Cents cents);
 double CentsValue(Cents cents);

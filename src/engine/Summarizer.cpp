@@ -712,10 +712,8 @@ void Summarizer::ScoreSentences() {
                                  ScoreLevelSet& set) {
             Cents cents = 0;
             if (scoringWords > 0) {
-                double score = ScoreArithmetic::Reduce15(sum / scoringWords);
-                const int weight = ParagraphWeight(paragraph, CurrentParagraph);
-                if (weight != 1) score = ScoreArithmetic::Reduce15(score * weight);
-                cents = ScoreArithmetic::CentsOf(score);
+                cents = ScoreArithmetic::ScoreCents(sum, scoringWords,
+                                                    ParagraphWeight(paragraph, CurrentParagraph));
             }
             set.Add(cents);
             return ScoreArithmetic::CentsValue(cents);
