@@ -532,6 +532,10 @@ bool Summarizer::Parse(std::u16string_view text, std::size_t begin, std::size_t 
 bool Summarizer::ParseInParallel() {
     const std::size_t threads = std::min(4u, std::thread::hardware_concurrency());
     if (Source.size() < parallelFrom_ || threads < 2) return false;
+    // While a part is taken in, its sentences are held twice: worth it for
+    // prose, not for a text of sentences a few characters long.
+    const std::size_t mostSentences = MostSentences(Source);
+    if (mostSentences > Source.size() / 16) return false;
     const std::vector<std::size_t> cuts = ParagraphCuts(Source, threads);
     if (cuts.size() < 3) return false;
 
@@ -554,8 +558,10 @@ bool Summarizer::ParseInParallel() {
                     read = true;
                 });
         }
-        // Room for every word of the text: the parts' words are added to them.
+        // Room for every word and sentence of the text: the parts' are added
+        // to them, and growing the tables then would hold them twice.
         WordIds.reserve((Source.size() + 1) / 2);
+        Finished.reserve(mostSentences);
         if (!Parse(Source, 0, cuts[1])) {
             // A token that could not be read ends the reading, as it does
             // when the text is read as one: the rest is left unread.
