@@ -9,7 +9,8 @@
 # text-20mb.txt, text-1mb.txt and text-100kb.txt. Each is the base text repeated
 # as often as needed and cut at a line boundary, so the result depends only on
 # the package versions. Also sentences-5m.txt, five million one-word sentences
-# ("a. a. a. ..."). Files already present are kept.
+# ("a. a. a. ..."), and sentences-5m-paragraphs.txt, the same in paragraphs of
+# a thousand. Files already present are kept.
 set -euo pipefail
 export LC_ALL=C
 
@@ -28,6 +29,13 @@ names=(text-300mb.txt text-150mb.txt text-40mb.txt text-35mb.txt text-20mb.txt t
 if [[ ! -s "$outdir/sentences-5m.txt" ]]; then
     awk 'BEGIN { for (i = 0; i < 5000000; i++) printf "a. " }' >"$outdir/sentences-5m.txt"
     echo "make-input: $outdir/sentences-5m.txt $(stat -c %s "$outdir/sentences-5m.txt") bytes"
+fi
+# The same in paragraphs of a thousand: a text that could be read in stretches.
+if [[ ! -s "$outdir/sentences-5m-paragraphs.txt" ]]; then
+    awk 'BEGIN { for (i = 1; i <= 5000000; i++) { printf "a. "; if (i % 1000 == 0) printf "\n\n" } }' \
+        >"$outdir/sentences-5m-paragraphs.txt"
+    echo "make-input: $outdir/sentences-5m-paragraphs.txt" \
+        "$(stat -c %s "$outdir/sentences-5m-paragraphs.txt") bytes"
 fi
 
 missing=0

@@ -143,6 +143,8 @@ run_targets() {
     target_row "5M sentences, classic" sentences-5m.txt "-" "peak <= 10"
     paired 3 sentences-5m.txt
     target_row "5M 'a.', natural" sentences-5m.txt "-" "-"
+    paired 3 sentences-5m-paragraphs.txt --sentence-rules classic
+    target_row "5M in paragraphs, classic" sentences-5m-paragraphs.txt "-" "peak <= 10"
     paired 3 text-150mb.txt
     local wall150=$cli_wall wc150=$wc_wall cpu150=$cli_cpu
     target_row "150 MB text" text-150mb.txt "-" "-"
