@@ -95,31 +95,10 @@ inline int FirstAtMostSpace(uint64_t chunk) {
     return found == 0 ? 4 : std::countr_zero(found) / 16;
 }
 
-// Where joined text goes: appended to a string, written through a pointer
-// into room made beforehand, or only counted.
-struct StringSink {
-    std::u16string& out;
-    void put(const char16_t* begin, const char16_t* end) { out.append(begin, end); }
-    void put(char16_t unit) { out += unit; }
-};
-struct PointerSink {
-    char16_t* at;
-    void put(const char16_t* begin, const char16_t* end) { at = std::copy(begin, end, at); }
-    void put(char16_t unit) { *at++ = unit; }
-};
-struct CountSink {
-    std::size_t count = 0;
-    void put(const char16_t* begin, const char16_t* end) {
-        count += static_cast<std::size_t>(end - begin);
-    }
-    void put(char16_t) { ++count; }
-};
-
 // The text of a stretch of tokens: every run of white space between them
 // becomes one space. A token never holds white space, so this is the tokens
 // joined as SentenceText joins them.
-template <typename Sink>
-void PutJoined(Sink& out, std::u16string_view text) {
+void AppendJoined(std::u16string& out, std::u16string_view text) {
     // Copied in pieces between the runs that change, found four code units
     // at a time: most runs are a single space already.
     const char16_t* const end = text.data() + text.size();
@@ -141,11 +120,11 @@ void PutJoined(Sink& out, std::u16string_view text) {
         const char16_t* const run = at;
         while (at != end && IsWhiteSpace(*at)) ++at;
         if (at - run == 1 && *run == u' ') continue;
-        out.put(piece, run);
-        out.put(u' ');
+        out.append(piece, run);
+        out += u' ';
         piece = at;
     }
-    out.put(piece, end);
+    out.append(piece, end);
 }
 
 // The distinct scores met, highest first. New scores are sorted and merged
@@ -969,10 +948,6 @@ const std::u16string& Summarizer::AssembleSummary() {
     std::size_t size = 0;
     for (const TextRange& range : Kept)
         size += static_cast<std::size_t>(range.End - range.Begin) + 6;
-    if (size >= parallelFrom_ && Kept.size() >= 2 && std::thread::hardware_concurrency() > 1 &&
-        AssembleInHalves(size)) {
-        return Summary;
-    }
     // With a little room to spare, a caller can put a heading in front of the
     // summary without copying it.
     trap.step(128, [&] { Summary.reserve(size + 64); });
@@ -994,76 +969,12 @@ const std::u16string& Summarizer::AssembleSummary() {
         }
         const TextRange range = Kept[kept];
         trap.step(154, [&] {
-            StringSink sink{Summary};
-            PutJoined(sink, std::u16string_view(Source).substr(
-                                static_cast<std::size_t>(range.Begin),
-                                static_cast<std::size_t>(range.End - range.Begin)));
+            AppendJoined(Summary, std::u16string_view(Source).substr(
+                                      static_cast<std::size_t>(range.Begin),
+                                      static_cast<std::size_t>(range.End - range.Begin)));
         });
     }
     return Summary;
-}
-
-// The kept sentences [from, to) as the summary holds them, after a sentence
-// of paragraph lastParagraph when `follows` (that is, when text comes before
-// them); the same steps as AssembleSummary's.
-template <typename Sink>
-void Summarizer::PutKept(Sink& out, std::size_t from, std::size_t to, int32_t lastParagraph,
-                         bool follows) const {
-    const std::u16string_view lineBreak = this->lineBreak();
-    for (std::size_t kept = from; kept < to; ++kept) {
-        if (follows) out.put(SentenceSeparator, SentenceSeparator + 2);
-        const int32_t paragraph = KeptParagraphs[kept];
-        if (paragraph != lastParagraph) {
-            lastParagraph = paragraph;
-            if (follows) {
-                out.put(lineBreak.data(), lineBreak.data() + lineBreak.size());
-                out.put(lineBreak.data(), lineBreak.data() + lineBreak.size());
-            }
-        }
-        const TextRange range = Kept[kept];
-        PutJoined(out, std::u16string_view(Source).substr(
-                           static_cast<std::size_t>(range.Begin),
-                           static_cast<std::size_t>(range.End - range.Begin)));
-        follows = true;
-    }
-}
-
-// A long summary written in two halves at once: each half's length is
-// counted first, the summary made that long, and each half written in its
-// place. Returns false, with nothing built, when there is no memory for the
-// summary; the caller then builds it step by step, reporting what fails.
-bool Summarizer::AssembleInHalves(std::size_t size) {
-    const std::size_t half = Kept.size() / 2;
-    const int32_t paragraphBefore = KeptParagraphs[half - 1];
-    std::array<std::size_t, 2> lengths{};
-    InHalves(2, 1, [&](std::size_t from, std::size_t, int) {
-        CountSink count;
-        if (from == 0)
-            PutKept(count, 0, half, 0, false);
-        else
-            PutKept(count, half, Kept.size(), paragraphBefore, true);
-        lengths[from] = count.count;
-    });
-    try {
-        // With a little room to spare, a caller can put a heading in front
-        // of the summary without copying it.
-        Summary.reserve(size + 64);
-        Summary.resize(lengths[0] + lengths[1]);
-    } catch (const std::exception&) {
-        Summary = std::u16string();
-        return false;
-    }
-    char16_t* const begin = Summary.data();
-    InHalves(2, 1, [&](std::size_t from, std::size_t, int) {
-        if (from == 0) {
-            PointerSink sink{begin};
-            PutKept(sink, 0, half, 0, false);
-        } else {
-            PointerSink sink{begin + lengths[0]};
-            PutKept(sink, half, Kept.size(), paragraphBefore, true);
-        }
-    });
-    return true;
 }
 
 std::vector<std::u16string> Summarizer::keyWords(std::size_t count) const {

@@ -151,10 +151,6 @@ class Summarizer {
     void ScoreSentences();
     void PrepareSelection();
     void ReleaseModel();
-    bool AssembleInHalves(std::size_t size);
-    template <typename Sink>
-    void PutKept(Sink& out, std::size_t from, std::size_t to, int32_t lastParagraph,
-                 bool follows) const;
     std::size_t HalfOf(std::size_t count) const;
     std::size_t ParagraphIndex(std::size_t index) const;
     void KeepOnlySelection();
