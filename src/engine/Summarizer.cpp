@@ -13,6 +13,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <latch>
 #include <limits>
 #include <memory>
 #include <system_error>
@@ -188,6 +189,35 @@ void InHalves(std::size_t count, std::size_t middle, Work&& work) {
     if (failure) std::rethrow_exception(failure);
 }
 
+// Tells threads waiting for it whether to go ahead, once. A decision never
+// taken is a no, so that nobody waits for ever.
+class GoAhead {
+  public:
+    // Returns the decision.
+    bool Decide(bool go) {
+        if (!decided_) {
+            go_ = go;
+            decided_ = true;
+            latch_.count_down();
+        }
+        return go_;
+    }
+    bool Wait() {
+        latch_.wait();
+        return go_;
+    }
+    // Decides no when it goes, unless a decision was taken.
+    struct NoUnlessDecided {
+        GoAhead& goAhead;
+        ~NoUnlessDecided() { goAhead.Decide(false); }
+    };
+
+  private:
+    std::latch latch_{1};
+    bool go_ = false;
+    bool decided_ = false;
+};
+
 // Where to cut a text into `count` stretches that can be read apart: each
 // stretch after the first begins with the first token after a paragraph
 // break. The token before such a break ends its sentence under either rules,
@@ -296,7 +326,8 @@ void Summarizer::Run(double Percentage) {
     TotalRealWordsInSummary = 0;
     SourceLength = static_cast<int32_t>(Source.size());  // 112
     CrLf = false;  // found by the tokenizer: every CR LF pair is white space
-    if (keepTokens_ || !ParseInParallel()) Parse(Source, 0, Source.size());  // 114
+    if (keepTokens_ || !ParseInParallel())
+        Parse(Source, 0, Source.size(), MostSentences(Source));  // 114
     if (!keepTokens_) FinishSentences();
     SortWordsByOccurance();  // 118
     ScoreSentences();        // 120
@@ -421,18 +452,18 @@ inline void Summarizer::StoreToken(const ParsedToken& w) {
     Finished.push_back({static_cast<int32_t>(w.Start), 0, 0});
 }
 // Reads the tokens of text[begin, end): the whole text, or a stretch of it
-// that begins a paragraph and ends where the next stretch begins. Returns
-// false when a token could not be read, which ends the reading early.
-bool Summarizer::Parse(std::u16string_view text, std::size_t begin, std::size_t end) {
+// that begins a paragraph and ends where the next stretch begins, which holds
+// at most mostSentences sentences. Returns false when a token could not be
+// read, which ends the reading early.
+bool Summarizer::Parse(std::u16string_view text, std::size_t begin, std::size_t end,
+                       std::size_t mostSentences) {
     Trap trap(reporter_, "in Quorvane.Summarizer.Parse ");
     std::size_t p = begin;                      // 100
     while (p < end && IsWhiteSpace(text[p])) {  // 102 .. 106
         if (text[p] == u'\n' && p > 0 && text[p - 1] == u'\r') CrLf = true;
         ++p;
     }
-    trap.step(108, [&] {
-        ReserveForTokens(end - begin, MostSentences(text.substr(begin, end - begin)));
-    });
+    trap.step(108, [&] { ReserveForTokens(end - begin, mostSentences); });
     int64_t j = 1;               // 108
     int32_t k = 1;               // 110
     bool newSentenceDue = true;  // 112
@@ -511,12 +542,11 @@ bool Summarizer::Parse(std::u16string_view text, std::size_t begin, std::size_t 
 bool Summarizer::ParseInParallel() {
     const std::size_t threads = std::min(4u, std::thread::hardware_concurrency());
     if (Source.size() < parallelFrom_ || threads < 2) return false;
-    // While a part is taken in, its sentences are held twice: worth it for
-    // prose, not for a text of sentences a few characters long.
-    const std::size_t mostSentences = MostSentences(Source);
-    if (mostSentences > Source.size() / 16) return false;
     const std::vector<std::size_t> cuts = ParagraphCuts(Source, threads);
     if (cuts.size() < 3) return false;
+    const auto stretch = [&](std::size_t i) {
+        return std::u16string_view(Source).substr(cuts[i], cuts[i + 1] - cuts[i]);
+    };
 
     struct Part {
         RecordingReporter errors;
@@ -524,33 +554,52 @@ bool Summarizer::ParseInParallel() {
         bool read = false;
     };
     std::vector<Part> parts(cuts.size() - 2);
+    // Each thread first counts the most sentences its stretch can hold. While
+    // a part is taken in, its sentences are held twice: worth it for prose,
+    // not for a text of sentences a few characters long, which is then read
+    // on one thread after all.
+    std::vector<std::size_t> most(cuts.size() - 1, 0);
+    std::latch counted(static_cast<std::ptrdiff_t>(most.size()));
+    GoAhead goAhead;
+    bool firstRead = false;
     try {
         std::vector<std::jthread> workers;
+        // Goes before the workers do, which may be waiting for the decision.
+        const GoAhead::NoUnlessDecided undecided{goAhead};
         for (std::size_t i = 0; i < parts.size(); ++i) {
             parts[i].summarizer = std::make_unique<Summarizer>(parts[i].errors, rules_);
-            Summarizer& part = *parts[i].summarizer;
-            part.keepTokens_ = false;
-            workers.emplace_back(
-                [&part, &read = parts[i].read, this, begin = cuts[i + 1], end = cuts[i + 2]] {
-                    part.Parse(Source, begin, end);
-                    part.FinishSentences();
-                    read = true;
-                });
+            Summarizer* const part = parts[i].summarizer.get();
+            part->keepTokens_ = false;
+            workers.emplace_back([&, i, part] {
+                most[i + 1] = MostSentences(stretch(i + 1));
+                counted.count_down();
+                if (!goAhead.Wait()) return;
+                part->Parse(Source, cuts[i + 1], cuts[i + 2], most[i + 1]);
+                part->FinishSentences();
+                parts[i].read = true;
+            });
         }
+        most[0] = MostSentences(stretch(0));
+        counted.arrive_and_wait();
+        std::size_t mostSentences = 0;
+        for (const std::size_t count : most) mostSentences += count;
+        if (!goAhead.Decide(mostSentences <= Source.size() / 16)) return false;
         // Room for every word and sentence of the text: the parts' are added
         // to them, and growing the tables then would hold them twice.
         WordIds.reserve((Source.size() + 1) / 2);
         Finished.reserve(mostSentences);
-        if (!Parse(Source, 0, cuts[1])) {
+        if (!Parse(Source, 0, cuts[1], most[0])) {
             // A token that could not be read ends the reading, as it does
             // when the text is read as one: the rest is left unread.
             return true;
         }
+        firstRead = true;
     } catch (const std::exception&) {
         // No thread to spare, or no memory for a part.
     }
-    const bool complete = std::ranges::all_of(
-        parts, [](const Part& part) { return part.read && part.errors.reports.empty(); });
+    const bool complete = firstRead && std::ranges::all_of(parts, [](const Part& part) {
+                              return part.read && part.errors.reports.empty();
+                          });
     if (!complete) {
         // Started afresh: the text is read again as one, reporting what fails.
         WordIds = std::vector<int32_t>();

@@ -133,7 +133,8 @@ class Summarizer {
                                          bool keepTokens = true);
     bool Accepts(std::size_t length);
     void Run(double Percentage);
-    bool Parse(std::u16string_view text, std::size_t begin, std::size_t end);
+    bool Parse(std::u16string_view text, std::size_t begin, std::size_t end,
+               std::size_t mostSentences);
     bool ParseInParallel();
     void Absorb(Summarizer& part);
     void ReserveForTokens(std::size_t length, std::size_t sentences);
