@@ -295,6 +295,17 @@ void Summarizer::SummarizeForSelection(std::u16string&& SourceText, double Perce
     selectionOnly_ = false;
 }
 
+std::u16string Summarizer::SummarizeForSelectionAndReturnText(std::u16string&& SourceText,
+                                                              double Percentage) {
+    returnText_ = true;
+    SummarizeForSelection(std::move(SourceText), Percentage);
+    returnText_ = false;
+    // Source is empty when the text was refused, and then it was never taken.
+    std::u16string text;
+    text.swap(Source.empty() ? SourceText : Source);
+    return text;
+}
+
 // Positions and counts are 32-bit: a longer text is refused, and condensed as
 // if it were empty, instead of being counted wrongly.
 bool Summarizer::Accepts(std::size_t length) {
@@ -367,7 +378,7 @@ void Summarizer::KeepOnlySelection() {
     WordIds = std::vector<int32_t>();
     SentencesByScore = std::vector<int32_t>();
     // Assigning an empty string would keep the capacity; a swap hands it back.
-    std::u16string().swap(Source);
+    if (!returnText_) std::u16string().swap(Source);
 }
 
 int32_t Summarizer::WordBudget(int32_t words, double percentage) {

@@ -66,6 +66,11 @@ class Summarizer {
     // text is let go and no summary is built (Summary stays empty, source()
     // is empty, and AssembleSummary has no text to build from).
     void SummarizeForSelection(std::u16string&& SourceText, double Percentage);
+    // The same, but the text comes back instead of being let go: a caller that
+    // still needs it after the parse need not hold a copy of its own
+    // meanwhile. A text too long to condense comes back as it was.
+    std::u16string SummarizeForSelectionAndReturnText(std::u16string&& SourceText,
+                                                      double Percentage);
 
     // Chooses the sentences for another share of the text already summarized,
     // without parsing or scoring it again: the budget, the chosen level, the
@@ -163,6 +168,8 @@ class Summarizer {
     std::size_t parallelFrom_ = std::size_t{1} << 20;
     // True while SummarizeForSelection runs.
     bool selectionOnly_ = false;
+    // True while SummarizeForSelectionAndReturnText runs: Source stays.
+    bool returnText_ = false;
     std::vector<SentenceInfo> Sentences;
     KeyedCollection<WordInfo> Words;
     KeyedCollection<std::u16string> StopWords;

@@ -77,10 +77,17 @@ TEST(Selection, TheModelForSelectionSelectsAsTheWholeModel) {
             Summarizer lean(reporter, rules);
             Summarizer threaded(reporter, rules);  // read in stretches, selected in halves
             threaded.SetParallelParseFrom(0);
+            Summarizer returning(reporter, rules);  // hands the text back
+            returning.SetParallelParseFrom(0);
             for (const int first : {1, 50, 99}) {
                 whole.Summarize(text, first / 100.0);
-                for (Summarizer* s : {&lean, &threaded}) {
-                    s->SummarizeForSelection(std::u16string(text), first / 100.0);
+                for (Summarizer* s : {&lean, &threaded, &returning}) {
+                    if (s == &returning)
+                        ASSERT_EQ(s->SummarizeForSelectionAndReturnText(std::u16string(text),
+                                                                        first / 100.0),
+                                  text);
+                    else
+                        s->SummarizeForSelection(std::u16string(text), first / 100.0);
                     ASSERT_EQ(s->keptSentences(), whole.keptSentences()) << first << " %";
                     EXPECT_EQ(s->TotalRealWordsInSource, whole.TotalRealWordsInSource);
                     EXPECT_EQ(s->keyWords(5), whole.keyWords(5));
@@ -93,11 +100,12 @@ TEST(Selection, TheModelForSelectionSelectsAsTheWholeModel) {
                     whole.Select(percent / 100.0);
                     Outcome expected = OutcomeOf(whole);
                     expected.summary.clear();
-                    for (Summarizer* s : {&lean, &threaded}) {
+                    for (Summarizer* s : {&lean, &threaded, &returning}) {
                         s->Select(percent / 100.0);
                         ASSERT_EQ(OutcomeOf(*s), expected)
                             << first << " %, then " << percent << " %"
-                            << (s == &threaded ? ", threaded" : "");
+                            << (s == &threaded ? ", threaded" : "")
+                            << (s == &returning ? ", text returned" : "");
                     }
                 }
             }
