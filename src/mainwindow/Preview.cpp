@@ -40,6 +40,18 @@ struct PreviewModel {
 namespace {
 
 constexpr int KeyWordCount = 5;
+// What goes into the box at once, before the text is parsed: surely more than
+// a window shows, and quickly in.
+constexpr std::size_t HeadSize = 1 << 16;
+// Pieces this large are mapped by the C library each on its own, so that the
+// memory of one goes back to the system as soon as it is in the box; of
+// smaller pieces, little went back before the last was in.
+constexpr std::size_t BoxPieceSize = 1 << 24;
+// The lines to a block of a text of many lines. Measured on a 35 MB text of
+// 885,000 lines, the document alone: 8 lines to a block, 121 MB; 16, 95 MB;
+// 32, 83 MB. The longest the window stalled when widened: 40, 25 and 15 ms
+// (one line to a block: 370 ms, and 520 MB for the program).
+constexpr int LinesPerBlock = 32;
 
 // The tint of a kept sentence: the selection colour of the theme, faded
 // towards the page so that the text keeps the contrast it has everywhere else,
@@ -61,6 +73,18 @@ std::vector<int32_t> LineBreakPairs(std::u16string_view text) {
          at = text.find(u"\r\n", at + 2))
         pairs.push_back(static_cast<int32_t>(at));
     return pairs;
+}
+
+// Line breaks as a box counts them: "\r\n" is one.
+int64_t LineCount(std::u16string_view text) {
+    int64_t breaks = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at];
+        if (unit == u'\n' || unit == QChar::ParagraphSeparator ||
+            (unit == u'\r' && (at + 1 == text.size() || text[at + 1] != u'\n')))
+            ++breaks;
+    }
+    return breaks + 1;
 }
 
 }  // namespace
@@ -129,7 +153,8 @@ void Preview::Show(const QString& path, bool again) {
 
     const auto latest = latest_;
     const double share = percent_ / 100.0;
-    workers_.start([this, path, generation, latest, share] {
+    const int64_t groupAbove = groupAbove_;
+    workers_.start([this, path, generation, latest, share, groupAbove] {
         if (*latest != generation) return;
         WholeText file;
         try {
@@ -150,22 +175,32 @@ void Preview::Show(const QString& path, bool again) {
             return;
         }
         if (*latest != generation) return;
+        // The start of the text is shown while the rest is parsed; the rest
+        // is cut for the box from the text the engine hands back, so that the
+        // text is not held twice while the engine builds its tables.
+        DocumentPieces cutter(LineCount(file.Text) > groupAbove ? LinesPerBlock : 1);
         QMetaObject::invokeMethod(
             this,
-            [this, generation, pieces = TextPieces(file.Text),
+            [this, generation, head = cutter.Next(file.Text, HeadSize),
              pairs = LineBreakPairs(file.Text)]() mutable {
-                ShowText(generation, std::move(pieces), std::move(pairs));
+                ShowText(generation, std::move(head), std::move(pairs));
             },
             Qt::QueuedConnection);
         if (*latest != generation) return;
         auto model = std::make_shared<PreviewModel>();
-        model->summarizer.SummarizeForSelection(std::move(file.Text), share);
+        std::u16string text =
+            model->summarizer.SummarizeForSelectionAndReturnText(std::move(file.Text), share);
         for (const std::u16string& word : model->summarizer.keyWords(KeyWordCount))
             model->keyWords.push_back(
                 QString::fromUtf16(word.data(), static_cast<qsizetype>(word.size())));
+        if (*latest != generation) return;
+        std::vector<QString> rest;
+        while (!cutter.AtEnd(text)) rest.push_back(cutter.Next(text, BoxPieceSize));
+        std::u16string().swap(text);
         QMetaObject::invokeMethod(
             this,
-            [this, generation, model = std::move(model)]() mutable {
+            [this, generation, rest = std::move(rest), model = std::move(model)]() mutable {
+                ShowRest(generation, std::move(rest));
                 ShowModel(generation, std::move(model));
             },
             Qt::QueuedConnection);
@@ -188,12 +223,18 @@ void Preview::SetShare(int percent) {
     ApplyShare();
 }
 
-void Preview::ShowText(int generation, std::vector<QString> pieces,
-                       std::vector<int32_t> lineBreakPairs) {
+void Preview::ShowText(int generation, QString head, std::vector<int32_t> lineBreakPairs) {
     if (!IsCurrent(generation)) return;
     lineBreakPairs_ = std::move(lineBreakPairs);
+    std::vector<QString> pieces;
+    pieces.push_back(std::move(head));
     feeder_->SetPieces(std::move(pieces));
     Highlight();
+}
+
+void Preview::ShowRest(int generation, std::vector<QString> pieces) {
+    if (!IsCurrent(generation)) return;
+    feeder_->AddPieces(std::move(pieces));
 }
 
 void Preview::ShowModel(int generation, std::shared_ptr<PreviewModel> model) {

@@ -36,6 +36,13 @@ class Preview : public QWidget {
     void Clear();
     // The share to highlight, in percent (1 to 99).
     void SetShare(int percent);
+    // A text of more lines than this goes into the box several lines to a
+    // block (see DocumentPieces): a triple click then selects the block's
+    // lines, and the scroll bar is only approximate before the text has been
+    // seen, in exchange for a fraction of the memory and of the time a change
+    // of width takes. Texts that size are far beyond what anyone reads line by
+    // line; below it, each line is a block of its own.
+    void SetGroupLinesAbove(int64_t lines) { groupAbove_ = lines; }
 
     const QString& path() const { return path_; }
     // True while the file is read or parsed.
@@ -54,7 +61,8 @@ class Preview : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void ShowText(int generation, std::vector<QString> pieces, std::vector<int32_t> lineBreakPairs);
+    void ShowText(int generation, QString head, std::vector<int32_t> lineBreakPairs);
+    void ShowRest(int generation, std::vector<QString> pieces);
     void SettleIfDone();
     void ShowModel(int generation, std::shared_ptr<PreviewModel> model);
     void ShowFailure(int generation, const QString& reason);
@@ -68,6 +76,7 @@ class Preview : public QWidget {
     QString path_;
     bool loading_ = false;
     int percent_ = 75;
+    int64_t groupAbove_ = 100'000;
     int generation_ = 0;
     // Read by the workers, so that a request replaced by a newer one stops at
     // its next step instead of finishing work nobody will see.

@@ -70,6 +70,18 @@ void TextFeeder::SetPieces(std::vector<QString> pieces) {
     FeedSlice();
 }
 
+void TextFeeder::AddPieces(std::vector<QString> pieces) {
+    const bool idle = !IsFeeding();
+    if (idle) {
+        pieces_.clear();
+        piece_ = 0;
+        fed_ = 0;
+    }
+    for (QString& piece : pieces)
+        if (!piece.isEmpty()) pieces_.push_back(std::move(piece));
+    if (idle) FeedSlice();
+}
+
 void TextFeeder::FeedSlice() {
     if (!IsFeeding()) return;
     QElapsedTimer clock;
@@ -108,13 +120,32 @@ void TextFeeder::FeedSlice() {
 std::vector<QString> TextPieces(std::u16string_view text, std::size_t pieceSize) {
     std::vector<QString> pieces;
     pieces.reserve(text.size() / pieceSize + 1);
-    while (!text.empty()) {
-        std::size_t size = std::min(text.size(), pieceSize);
-        if (size < text.size() && text[size - 1] == u'\r' && text[size] == u'\n') ++size;
-        pieces.push_back(QString::fromUtf16(text.data(), static_cast<qsizetype>(size)));
-        text.remove_prefix(size);
-    }
+    DocumentPieces cutter;
+    while (!cutter.AtEnd(text)) pieces.push_back(cutter.Next(text, pieceSize));
     return pieces;
+}
+
+QString DocumentPieces::Next(std::u16string_view text, std::size_t size) {
+    std::size_t end = std::min(text.size(), cut_ + size);
+    if (end < text.size() && text[end - 1] == u'\r' && text[end] == u'\n') ++end;
+    const std::u16string_view part = text.substr(cut_, end - cut_);
+    cut_ = end;
+    if (linesPerBlock_ <= 1)
+        return QString::fromUtf16(part.data(), static_cast<qsizetype>(part.size()));
+    QString piece(static_cast<qsizetype>(part.size()), Qt::Uninitialized);
+    QChar* out = piece.data();
+    for (std::size_t at = 0; at < part.size(); ++at) {
+        char16_t unit = part[at];
+        if (unit == u'\r' || unit == u'\n' || unit == QChar::ParagraphSeparator) {
+            if (unit == u'\r' && at + 1 < part.size() && part[at + 1] == u'\n') ++at;
+            const bool lastOfBlock = ++linesInBlock_ == linesPerBlock_;
+            if (lastOfBlock) linesInBlock_ = 0;
+            unit = lastOfBlock ? u'\n' : char16_t{QChar::LineSeparator};
+        }
+        *out++ = QChar(unit);
+    }
+    piece.truncate(out - piece.constData());
+    return piece;
 }
 
 }  // namespace lintavo

@@ -30,6 +30,8 @@ class TextFeeder : public QObject {
     void SetText(QString text);
     // The text is the pieces one after the other.
     void SetPieces(std::vector<QString> pieces);
+    // More of the text, after what is in or still to go.
+    void AddPieces(std::vector<QString> pieces);
     void Clear() { SetText(QString()); }
     // True while part of the text is still to go in.
     bool IsFeeding() const { return piece_ < pieces_.size(); }
@@ -55,5 +57,26 @@ class TextFeeder : public QObject {
 // "\r\n" pair never falls apart, or the document would make two line breaks
 // of it.
 std::vector<QString> TextPieces(std::u16string_view text, std::size_t pieceSize = 1 << 20);
+
+// Cuts a text into the pieces that go into a box, one after the other. With
+// more than one line to a block, every line break but each last of a block
+// becomes a line separator (U+2028), which the box shows and copies as a line
+// break; a "\r\n" pair becomes one character either way, as it is one
+// position in a box. A document's cost (its tables, and the layout done again
+// for all of it on a change of width) grows with its blocks, not its lines.
+class DocumentPieces {
+  public:
+    explicit DocumentPieces(int linesPerBlock = 1) : linesPerBlock_(linesPerBlock) {}
+
+    // The next piece of `text`, which is the same text on every call: about
+    // `size` code units from where the last piece ended.
+    QString Next(std::u16string_view text, std::size_t size);
+    bool AtEnd(std::u16string_view text) const { return cut_ >= text.size(); }
+
+  private:
+    int linesPerBlock_;
+    std::size_t cut_ = 0;  // code units of the text already cut
+    int linesInBlock_ = 0;
+};
 
 }  // namespace lintavo

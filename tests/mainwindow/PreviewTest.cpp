@@ -13,10 +13,12 @@
 #include <QSlider>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -176,7 +178,8 @@ TEST_F(PreviewTest, ShowsOnlyTheLatestRequest) {
 
 // A text of several pieces, with a CR LF pair astride the first boundary: it
 // is shown whole, with one position for each pair, and marked as the whole
-// engine model keeps it at both of its ends.
+// engine model keeps it at both of its ends, one line to a block and, above
+// the count of lines where that changes, several.
 TEST_F(PreviewTest, ShowsAndMarksATextOfManyPiecesWhole) {
     QByteArray bytes;
     while (bytes.size() < (1 << 20) - 400) bytes += QByteArray(Harbour) + "\r\n\r\n";
@@ -184,32 +187,77 @@ TEST_F(PreviewTest, ShowsAndMarksATextOfManyPiecesWhole) {
     while (bytes.size() < 2'500'000) bytes += QByteArray(Harbour) + "\r\n\r\n";
     bytes += "Harbour walls end here.";
     const QString text = QString::fromLatin1(bytes);
-    Open();
-    window_->AddToFileList(Write("pieces.txt", bytes));
-    Click(0);
-    WaitForPreview();
-    Slider()->setValue(40);
-    ASSERT_EQ(Box()->toPlainText(), QString(text).replace("\r\n", "\n"));
+    const int lines = static_cast<int>(text.count("\r\n")) + 1;
+    const QString path = Write("pieces.txt", bytes);
 
     testing::RecordingReporter reporter;
     Summarizer engine(reporter);
     engine.Summarize(text.toStdU16String(), 0.4);
     std::vector<QString> keyWords;
     for (const auto& word : engine.keyWords(5)) keyWords.push_back(QString::fromStdU16String(word));
-    EXPECT_EQ(Line()->text(), Preview::StatusText(engine.TotalRealWordsInSummary,
-                                                  engine.TotalRealWordsInSource, keyWords));
     const auto position = [&](int offset) {
         return offset - static_cast<int>(QStringView(text).left(offset).count(u"\r\n"));
     };
     const std::vector<TextRange>& kept = engine.keptSentences();
     ASSERT_GE(kept.size(), 2u);
-    ASSERT_FALSE(Marked().empty());
-    EXPECT_EQ(Marked().front(),
-              std::make_pair(position(kept.front().Begin), position(kept.front().End)));
-    Box()->verticalScrollBar()->setValue(Box()->verticalScrollBar()->maximum());
-    ASSERT_FALSE(Marked().empty());
-    EXPECT_EQ(Marked().back(),
-              std::make_pair(position(kept.back().Begin), position(kept.back().End)));
+
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "several lines to a block" : "one line to a block");
+        Open();
+        if (grouped) ThePreview()->SetGroupLinesAbove(lines - 1);
+        window_->AddToFileList(path);
+        Click(0);
+        WaitForPreview();
+        Slider()->setValue(40);
+        ASSERT_EQ(Box()->toPlainText(), QString(text).replace("\r\n", "\n"));
+        if (grouped)
+            EXPECT_LT(Box()->document()->blockCount(), lines / 8);
+        else
+            EXPECT_EQ(Box()->document()->blockCount(), lines);
+
+        EXPECT_EQ(Line()->text(), Preview::StatusText(engine.TotalRealWordsInSummary,
+                                                      engine.TotalRealWordsInSource, keyWords));
+        ASSERT_FALSE(Marked().empty());
+        EXPECT_EQ(Marked().front(),
+                  std::make_pair(position(kept.front().Begin), position(kept.front().End)));
+        Box()->verticalScrollBar()->setValue(Box()->verticalScrollBar()->maximum());
+        ASSERT_FALSE(Marked().empty());
+        EXPECT_EQ(Marked().back(),
+                  std::make_pair(position(kept.back().Begin), position(kept.back().End)));
+    }
+}
+
+// Above the count of lines where a block holds several lines, a sentence that
+// runs over from one block into the next, across a CR LF pair or not, is
+// marked where it stands, and the text reads and counts as before.
+TEST_F(PreviewTest, MarksSentencesAcrossBlocksOfSeveralLines) {
+    QByteArray bytes;
+    const char* const parts[] = {"Harbour walls crumble", "slowly near the council road. Storm",
+                                 "damage closed the harbour road.", "Funding for harbour",
+                                 "repairs remains uncertain."};
+    for (int line = 0; line < 150; ++line)
+        bytes += QByteArray(parts[line % 5]) + (line % 2 == 0 ? "\r\n" : "\n");
+    const QString text = QString::fromLatin1(bytes);
+    Open();
+    ThePreview()->SetGroupLinesAbove(100);
+    window_->AddToFileList(Write("blocks.txt", bytes));
+    Click(0);
+    WaitForPreview();
+    EXPECT_EQ(Box()->toPlainText(), QString(text).replace("\r\n", "\n"));
+    QTextDocument* document = Box()->document();
+    ASSERT_GT(document->blockCount(), 2);
+    ASSERT_LT(document->blockCount(), 10);
+
+    for (const int percent : {30, 80}) {
+        Slider()->setValue(percent);
+        const auto [marks, line] = Expected(text, percent);
+        EXPECT_EQ(Marked(), marks) << percent;
+        EXPECT_EQ(Line()->text(), line) << percent;
+        // The case this is about: a kept sentence that two blocks share.
+        EXPECT_TRUE(std::any_of(marks.begin(), marks.end(), [&](const auto& mark) {
+            return document->findBlock(mark.first) != document->findBlock(mark.second);
+        })) << percent;
+    }
 }
 
 // However a text is cut into pieces, it goes into the box as it does in one
@@ -235,6 +283,35 @@ TEST(TextFeeder, PutsInTheTextOfAnyPiecesAsInOne) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !feeder.IsFeeding(); }, 5000));
         EXPECT_EQ(box.toPlainText(), whole.toPlainText()) << size;
         EXPECT_EQ(box.document()->blockCount(), whole.document()->blockCount()) << size;
+    }
+}
+
+// Several lines to a block: the box reads and counts as with one line to a
+// block (a line break of any kind is one position), however the text is cut
+// into pieces, and holds a block for every so many lines.
+TEST(TextFeeder, PutsSeveralLinesToABlockAsOneLineToABlock) {
+    const std::u16string text = u"ab\r\ncd\r\n\r\nef\rgh\n\nij \r\r\n\n kl.\u2029mn\r\n";
+    QPlainTextEdit whole;
+    TextFeeder wholeFeeder(&whole);
+    wholeFeeder.SetText(QString::fromStdU16String(text));
+    const int lines = whole.document()->blockCount();
+    ASSERT_EQ(lines, 12);
+    for (const int linesPerBlock : {1, 2, 3, 12, 13}) {
+        for (std::size_t size = 1; size <= 8; ++size) {
+            DocumentPieces cutter(linesPerBlock);
+            std::vector<QString> pieces;
+            while (!cutter.AtEnd(text)) pieces.push_back(cutter.Next(text, size));
+            QPlainTextEdit box;
+            TextFeeder feeder(&box);
+            feeder.SetPieces({pieces.front()});
+            feeder.AddPieces({pieces.begin() + 1, pieces.end()});
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !feeder.IsFeeding(); }, 5000));
+            EXPECT_EQ(box.toPlainText(), whole.toPlainText()) << linesPerBlock << " " << size;
+            EXPECT_EQ(box.document()->characterCount(), whole.document()->characterCount())
+                << linesPerBlock << " " << size;
+            EXPECT_EQ(box.document()->blockCount(), (lines - 1) / linesPerBlock + 1)
+                << linesPerBlock << " " << size;
+        }
     }
 }
 
