@@ -4,8 +4,10 @@
 //
 //   lintavo_preview_bench FILE [SETTLE_SECONDS]
 //
-// Prints "peak_kb N shown_chars M seconds S"; exit status 1 when the preview
-// never showed the text.
+// Prints "peak_kb N shown_chars M seconds S widened_stall_ms T widened_peak_kb
+// P": after the peak, the window is widened by 40 pixels, which lays out the
+// whole text again, and the longest the event loop was held then and the peak
+// after it follow. Exit status 1 when the preview never showed the text.
 
 #include "mainwindow/Dialogs.h"
 #include "mainwindow/Form1.h"
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <sys/resource.h>
@@ -67,6 +70,34 @@ void ProcessEventsFor(int milliseconds) {
     }
 }
 
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The longest a 10 ms timer waited beyond its time while the window is
+// widened by 40 pixels and for a second after.
+double WidenedStallMilliseconds(QWidget& window) {
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(10);
+    QElapsedTimer clock;
+    double worst = 0;
+    qint64 last = 0;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        worst = std::max(worst, (now - last) / 1e6 - 10.0);
+        last = now;
+    });
+    ProcessEventsFor(200);
+    clock.start();
+    probe.start();
+    window.resize(window.width() + 40, window.height());
+    ProcessEventsFor(1000);
+    return worst;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,9 +141,11 @@ int main(int argc, char** argv) {
         ProcessEventsFor(20);
     ProcessEventsFor(settle * 1000);
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak_kb %ld shown_chars %lld seconds %.2f\n", usage.ru_maxrss,
-                static_cast<long long>(ShownCharacters(window)), seconds);
+    const long peak = PeakKilobytes();
+    const qint64 shown = ShownCharacters(window);
+    const double stall = WidenedStallMilliseconds(window);
+    std::printf(
+        "peak_kb %ld shown_chars %lld seconds %.2f widened_stall_ms %.0f widened_peak_kb %ld\n",
+        peak, static_cast<long long>(shown), seconds, stall, PeakKilobytes());
     return ShownCharacters(window) >= wanted ? 0 : 1;
 }
