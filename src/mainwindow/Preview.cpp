@@ -52,6 +52,7 @@ constexpr std::size_t BoxPieceSize = 1 << 24;
 // 32, 83 MB. The longest the window stalled when widened: 40, 25 and 15 ms
 // (one line to a block: 370 ms, and 520 MB for the program).
 constexpr int LinesPerBlock = 32;
+constexpr int MarginLines = 8;
 
 // The tint of a kept sentence: the selection colour of the theme, faded
 // towards the page so that the text keeps the contrast it has everywhere else,
@@ -178,12 +179,13 @@ void Preview::Show(const QString& path, bool again) {
         // The start of the text is shown while the rest is parsed; the rest
         // is cut for the box from the text the engine hands back, so that the
         // text is not held twice while the engine builds its tables.
-        DocumentPieces cutter(LineCount(file.Text) > groupAbove ? LinesPerBlock : 1);
+        const int linesPerBlock = LineCount(file.Text) > groupAbove ? LinesPerBlock : 1;
+        DocumentPieces cutter(linesPerBlock);
         QMetaObject::invokeMethod(
             this,
             [this, generation, head = cutter.Next(file.Text, HeadSize),
-             pairs = LineBreakPairs(file.Text)]() mutable {
-                ShowText(generation, std::move(head), std::move(pairs));
+             pairs = LineBreakPairs(file.Text), linesPerBlock]() mutable {
+                ShowText(generation, std::move(head), std::move(pairs), linesPerBlock);
             },
             Qt::QueuedConnection);
         if (*latest != generation) return;
@@ -223,9 +225,11 @@ void Preview::SetShare(int percent) {
     ApplyShare();
 }
 
-void Preview::ShowText(int generation, QString head, std::vector<int32_t> lineBreakPairs) {
+void Preview::ShowText(int generation, QString head, std::vector<int32_t> lineBreakPairs,
+                       int linesPerBlock) {
     if (!IsCurrent(generation)) return;
     lineBreakPairs_ = std::move(lineBreakPairs);
+    linesPerBlock_ = linesPerBlock;
     std::vector<QString> pieces;
     pieces.push_back(std::move(head));
     feeder_->SetPieces(std::move(pieces));
@@ -285,10 +289,11 @@ void Preview::Highlight() {
     const QRect view = box_->viewport()->rect();
     QTextBlock first = document->findBlock(box_->cursorForPosition(view.topLeft()).position());
     QTextBlock last = document->findBlock(box_->cursorForPosition(view.bottomRight()).position());
-    // A few blocks either side, so that a small scroll shows no unmarked line
+    // A few lines either side, so that a small scroll shows no unmarked line
     // before the next marking.
-    for (int i = 0; i < 8 && first.previous().isValid(); ++i) first = first.previous();
-    for (int i = 0; i < 8 && last.next().isValid(); ++i) last = last.next();
+    const int margin = (MarginLines + linesPerBlock_ - 1) / linesPerBlock_;
+    for (int i = 0; i < margin && first.previous().isValid(); ++i) first = first.previous();
+    for (int i = 0; i < margin && last.next().isValid(); ++i) last = last.next();
     const int32_t from = first.position();
     const int32_t to = last.position() + last.length();
 

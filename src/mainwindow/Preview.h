@@ -61,7 +61,8 @@ class Preview : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void ShowText(int generation, QString head, std::vector<int32_t> lineBreakPairs);
+    void ShowText(int generation, QString head, std::vector<int32_t> lineBreakPairs,
+                  int linesPerBlock);
     void ShowRest(int generation, std::vector<QString> pieces);
     void SettleIfDone();
     void ShowModel(int generation, std::shared_ptr<PreviewModel> model);
@@ -84,6 +85,7 @@ class Preview : public QWidget {
     std::unique_ptr<TextFeeder> feeder_;  // goes before the box it feeds
     bool settledSent_ = true;
     std::vector<int32_t> lineBreakPairs_;  // where "\r\n" stands; the document holds one position
+    int linesPerBlock_ = 1;
     std::shared_ptr<PreviewModel> model_;
     QThreadPool workers_;
 };

@@ -6,6 +6,8 @@
 #include "RecordingReporter.h"
 #include "WindowTest.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -229,26 +231,34 @@ TEST_F(PreviewTest, ShowsAndMarksATextOfManyPiecesWhole) {
 
 // Above the count of lines where a block holds several lines, a sentence that
 // runs over from one block into the next, across a CR LF pair or not, is
-// marked where it stands, and the text reads and counts as before.
+// marked where it stands, and the text reads, copies and counts as before.
 TEST_F(PreviewTest, MarksSentencesAcrossBlocksOfSeveralLines) {
     QByteArray bytes;
     const char* const parts[] = {"Harbour walls crumble", "slowly near the council road. Storm",
                                  "damage closed the harbour road.", "Funding for harbour",
                                  "repairs remains uncertain."};
-    for (int line = 0; line < 150; ++line)
-        bytes += QByteArray(parts[line % 5]) + (line % 2 == 0 ? "\r\n" : "\n");
+    // Two blocks, few enough to be marked whole; the line break between them
+    // is a CR LF pair.
+    for (int line = 0; line < 64; ++line) {
+        bytes += parts[line % 5];
+        if (line < 63) bytes += line % 2 == 1 ? "\r\n" : "\n";
+    }
     const QString text = QString::fromLatin1(bytes);
     Open();
-    ThePreview()->SetGroupLinesAbove(100);
+    ThePreview()->SetGroupLinesAbove(50);
     window_->AddToFileList(Write("blocks.txt", bytes));
     Click(0);
     WaitForPreview();
-    EXPECT_EQ(Box()->toPlainText(), QString(text).replace("\r\n", "\n"));
+    const QString shown = QString(text).replace("\r\n", "\n");
+    EXPECT_EQ(Box()->toPlainText(), shown);
+    // What a user copies has the line breaks a user sees.
+    Box()->selectAll();
+    Box()->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), shown);
     QTextDocument* document = Box()->document();
-    ASSERT_GT(document->blockCount(), 2);
-    ASSERT_LT(document->blockCount(), 10);
+    ASSERT_EQ(document->blockCount(), 2);
 
-    for (const int percent : {30, 80}) {
+    for (const int percent : {60, 80}) {
         Slider()->setValue(percent);
         const auto [marks, line] = Expected(text, percent);
         EXPECT_EQ(Marked(), marks) << percent;
