@@ -38,10 +38,11 @@ class Preview : public QWidget {
     void SetShare(int percent);
     // A text of more lines than this goes into the box several lines to a
     // block (see DocumentPieces): a triple click then selects the block's
-    // lines, and the scroll bar is only approximate before the text has been
-    // seen, in exchange for a fraction of the memory and of the time a change
-    // of width takes. Texts that size are far beyond what anyone reads line by
-    // line; below it, each line is a block of its own.
+    // lines, and the scroll bar is approximate (a block not yet shown counts
+    // as one line). One line to a block costs about 130 bytes a line beside
+    // the text and 0.4 microseconds a line whenever the width changes: at the
+    // default 100,000 lines, 13 MB and 40 ms; beyond it, more than a window
+    // should stall for.
     void SetGroupLinesAbove(int64_t lines) { groupAbove_ = lines; }
 
     const QString& path() const { return path_; }
