@@ -162,8 +162,9 @@ run_targets() {
         awk -v l="$line" -v b="$bytes" 'BEGIN {
             split(l, f, " ")
             if (f[1] != "peak_kb") { print "window preview of 35 MB: did not show the text"; exit }
-            printf "window preview of 35 MB: peak %.0f MiB = %.2f x the file size (target <= 6), shown after %s s\n",
-                f[2] / 1024, f[2] * 1024 / b, f[6] }'
+            printf "window preview of 35 MB: peak %.0f MiB = %.2f x the file size (target <= 6), shown after %s s;",
+                f[2] / 1024, f[2] * 1024 / b, f[6]
+            printf " widened by 40 px: longest stall %s ms, peak %.0f MiB\n", f[8], f[10] / 1024 }'
     fi
     echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
     echo "(time = median of the rounds' wall-time ratios lintavo-cli / wc -w; cpu = ratio of the"
