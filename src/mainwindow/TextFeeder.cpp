@@ -117,14 +117,6 @@ void TextFeeder::FeedSlice() {
     }
 }
 
-std::vector<QString> TextPieces(std::u16string_view text, std::size_t pieceSize) {
-    std::vector<QString> pieces;
-    pieces.reserve(text.size() / pieceSize + 1);
-    DocumentPieces cutter;
-    while (!cutter.AtEnd(text)) pieces.push_back(cutter.Next(text, pieceSize));
-    return pieces;
-}
-
 QString DocumentPieces::Next(std::u16string_view text, std::size_t size) {
     std::size_t end = std::min(text.size(), cut_ + size);
     if (end < text.size() && text[end - 1] == u'\r' && text[end] == u'\n') ++end;

@@ -53,15 +53,11 @@ class TextFeeder : public QObject {
     int generation_ = 0;
 };
 
-// The text in pieces for SetPieces, about `pieceSize` code units each: a
-// "\r\n" pair never falls apart, or the document would make two line breaks
-// of it.
-std::vector<QString> TextPieces(std::u16string_view text, std::size_t pieceSize = 1 << 20);
-
-// Cuts a text into the pieces that go into a box, one after the other. With
-// more than one line to a block, every line break but each last of a block
-// becomes a line separator (U+2028), which the box shows and copies as a line
-// break; a "\r\n" pair becomes one character either way, as it is one
+// Cuts a text into the pieces that go into a box, one after the other: a
+// "\r\n" pair never falls apart, or the box would make two line breaks of it.
+// With more than one line to a block, every line break but each last of a
+// block becomes a line separator (U+2028), which the box shows and copies as
+// a line break; a "\r\n" pair becomes one character either way, as it is one
 // position in a box. A document's cost (its tables, and the layout done again
 // for all of it on a change of width) grows with its blocks, not its lines.
 class DocumentPieces {

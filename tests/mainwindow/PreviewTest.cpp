@@ -279,7 +279,9 @@ TEST(TextFeeder, PutsInTheTextOfAnyPiecesAsInOne) {
     wholeFeeder.SetText(QString::fromStdU16String(text));
     ASSERT_FALSE(wholeFeeder.IsFeeding());
     for (std::size_t size = 1; size <= 8; ++size) {
-        const std::vector<QString> pieces = TextPieces(text, size);
+        DocumentPieces cutter;
+        std::vector<QString> pieces;
+        while (!cutter.AtEnd(text)) pieces.push_back(cutter.Next(text, size));
         QString joined;
         for (const QString& piece : pieces) {
             EXPECT_FALSE(piece.isEmpty()) << size;
