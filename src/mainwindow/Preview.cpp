@@ -43,10 +43,7 @@ constexpr int KeyWordCount = 5;
 // What goes into the box at once, before the text is parsed: surely more than
 // a window shows, and quickly in.
 constexpr std::size_t HeadSize = 1 << 16;
-// Pieces this large are mapped by the C library each on its own, so that the
-// memory of one goes back to the system as soon as it is in the box; of
-// smaller pieces, little went back before the last was in.
-constexpr std::size_t BoxPieceSize = 1 << 24;
+constexpr std::size_t BoxPieceSize = 1 << 20;
 // The lines to a block of a text of many lines. Measured on a 35 MB text of
 // 885,000 lines, the document alone: 8 lines to a block, 121 MB; 16, 95 MB;
 // 32, 83 MB. The longest the window stalled when widened: 40, 25 and 15 ms
@@ -178,7 +175,9 @@ void Preview::Show(const QString& path, bool again) {
         if (*latest != generation) return;
         // The start of the text is shown while the rest is parsed; the rest
         // is cut for the box from the text the engine hands back, so that the
-        // text is not held twice while the engine builds its tables.
+        // text is not held twice while the engine builds its tables, and its
+        // pieces wait as UTF-8, so that they take half of it while the text
+        // is still held.
         const int linesPerBlock = LineCount(file.Text) > groupAbove ? LinesPerBlock : 1;
         DocumentPieces cutter(linesPerBlock);
         QMetaObject::invokeMethod(
@@ -196,8 +195,9 @@ void Preview::Show(const QString& path, bool again) {
             model->keyWords.push_back(
                 QString::fromUtf16(word.data(), static_cast<qsizetype>(word.size())));
         if (*latest != generation) return;
-        std::vector<QString> rest;
-        while (!cutter.AtEnd(text)) rest.push_back(cutter.Next(text, BoxPieceSize));
+        std::vector<TextPiece> rest;
+        while (!cutter.AtEnd(text))
+            rest.push_back(TextPiece::AsUtf8(cutter.Next(text, BoxPieceSize)));
         std::u16string().swap(text);
         QMetaObject::invokeMethod(
             this,
@@ -230,13 +230,13 @@ void Preview::ShowText(int generation, QString head, std::vector<int32_t> lineBr
     if (!IsCurrent(generation)) return;
     lineBreakPairs_ = std::move(lineBreakPairs);
     linesPerBlock_ = linesPerBlock;
-    std::vector<QString> pieces;
+    std::vector<TextPiece> pieces;
     pieces.push_back(std::move(head));
     feeder_->SetPieces(std::move(pieces));
     Highlight();
 }
 
-void Preview::ShowRest(int generation, std::vector<QString> pieces) {
+void Preview::ShowRest(int generation, std::vector<TextPiece> pieces) {
     if (!IsCurrent(generation)) return;
     feeder_->AddPieces(std::move(pieces));
 }

@@ -16,6 +16,7 @@ namespace lintavo {
 
 struct PreviewModel;
 class TextFeeder;
+class TextPiece;
 
 // The text of one file with the sentences that the current share keeps
 // highlighted, and a line that says what that share gives. Reading and parsing
@@ -64,7 +65,7 @@ class Preview : public QWidget {
   private:
     void ShowText(int generation, QString head, std::vector<int32_t> lineBreakPairs,
                   int linesPerBlock);
-    void ShowRest(int generation, std::vector<QString> pieces);
+    void ShowRest(int generation, std::vector<TextPiece> pieces);
     void SettleIfDone();
     void ShowModel(int generation, std::shared_ptr<PreviewModel> model);
     void ShowFailure(int generation, const QString& reason);

@@ -51,12 +51,12 @@ TextFeeder::~TextFeeder() {
 }
 
 void TextFeeder::SetText(QString text) {
-    std::vector<QString> pieces;
+    std::vector<TextPiece> pieces;
     if (!text.isEmpty()) pieces.push_back(std::move(text));
     SetPieces(std::move(pieces));
 }
 
-void TextFeeder::SetPieces(std::vector<QString> pieces) {
+void TextFeeder::SetPieces(std::vector<TextPiece> pieces) {
     ++generation_;
     box_->setExtraSelections({});  // they point into the document that goes
     QTextDocument* previous = document_;
@@ -70,14 +70,14 @@ void TextFeeder::SetPieces(std::vector<QString> pieces) {
     FeedSlice();
 }
 
-void TextFeeder::AddPieces(std::vector<QString> pieces) {
+void TextFeeder::AddPieces(std::vector<TextPiece> pieces) {
     const bool idle = !IsFeeding();
     if (idle) {
         pieces_.clear();
         piece_ = 0;
         fed_ = 0;
     }
-    for (QString& piece : pieces)
+    for (TextPiece& piece : pieces)
         if (!piece.isEmpty()) pieces_.push_back(std::move(piece));
     if (idle) FeedSlice();
 }
@@ -86,19 +86,15 @@ void TextFeeder::FeedSlice() {
     if (!IsFeeding()) return;
     QElapsedTimer clock;
     clock.start();
-    QString& text = pieces_[piece_];
-    qsizetype end = std::min(text.size(), fed_ + slice_);
-    // "\r" and "\n" of one line break go in together, or they would make two.
-    if (end < text.size() && text[end - 1] == u'\r') ++end;
+    TextPiece& text = pieces_[piece_];
+    const qsizetype end = text.SliceEnd(fed_, slice_);
     QTextCursor cursor(document_);
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(fed_ == 0 && end == text.size()
-                          ? text
-                          : QStringView(text).sliced(fed_, end - fed_).toString());
+    cursor.insertText(text.Slice(fed_, end));
     const qsizetype done = end - fed_;
     fed_ = end;
     if (fed_ == text.size()) {
-        text = QString();
+        text = TextPiece();
         ++piece_;
         fed_ = 0;
     }
@@ -106,7 +102,7 @@ void TextFeeder::FeedSlice() {
     const qint64 spent = std::max<qint64>(clock.nsecsElapsed(), 1);
     slice_ = std::clamp<qsizetype>(done * SliceNanoseconds / spent, 1 << 12, 1 << 16);
     if (!IsFeeding()) {
-        pieces_ = std::vector<QString>();
+        pieces_ = std::vector<TextPiece>();
         piece_ = 0;
     }
     emit grew();
@@ -117,8 +113,36 @@ void TextFeeder::FeedSlice() {
     }
 }
 
+TextPiece TextPiece::AsUtf8(const QString& text) {
+    TextPiece piece;
+    piece.utf8_ = true;
+    piece.bytes_ = text.toUtf8();
+    piece.bytes_.squeeze();  // made with room for three bytes a code unit
+    return piece;
+}
+
+qsizetype TextPiece::SliceEnd(qsizetype from, qsizetype count) const {
+    qsizetype end = std::min(size(), from + count);
+    if (utf8_) {
+        while (end < bytes_.size() && (static_cast<unsigned char>(bytes_[end]) & 0xC0) == 0x80)
+            ++end;
+        if (end < bytes_.size() && bytes_[end - 1] == '\r' && bytes_[end] == '\n') ++end;
+    } else if (end < wide_.size() && wide_[end - 1] == u'\r') {
+        ++end;
+    }
+    return end;
+}
+
+QString TextPiece::Slice(qsizetype from, qsizetype end) const {
+    if (utf8_) return QString::fromUtf8(bytes_.constData() + from, end - from);
+    return from == 0 && end == wide_.size() ? wide_ : wide_.sliced(from, end - from);
+}
+
 QString DocumentPieces::Next(std::u16string_view text, std::size_t size) {
     std::size_t end = std::min(text.size(), cut_ + size);
+    // A pair of surrogates stays together too, so that a piece can be held
+    // as UTF-8.
+    if (end < text.size() && QChar::isHighSurrogate(text[end - 1])) ++end;
     if (end < text.size() && text[end - 1] == u'\r' && text[end] == u'\n') ++end;
     const std::u16string_view part = text.substr(cut_, end - cut_);
     cut_ = end;

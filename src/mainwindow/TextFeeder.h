@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -10,6 +11,31 @@ class QPlainTextEdit;
 class QTextDocument;
 
 namespace lintavo {
+
+// A piece of a text on its way into a box: as it is, or as UTF-8, in which
+// most texts wait in half the memory.
+class TextPiece {
+  public:
+    TextPiece() = default;
+    TextPiece(QString text) : wide_(std::move(text)) {}  // NOLINT: a QString is a piece
+    // The piece as UTF-8: a lone surrogate in it goes in as U+FFFD, which is
+    // one position too.
+    static TextPiece AsUtf8(const QString& text);
+
+    // In code units, or in bytes as UTF-8.
+    qsizetype size() const { return utf8_ ? bytes_.size() : wide_.size(); }
+    bool isEmpty() const { return size() == 0; }
+    // Where a slice from `from` of about `count` ends: never inside a
+    // character, nor between the "\r" and "\n" of a line break, which would
+    // make two line breaks in a box.
+    qsizetype SliceEnd(qsizetype from, qsizetype count) const;
+    QString Slice(qsizetype from, qsizetype end) const;
+
+  private:
+    QString wide_;
+    QByteArray bytes_;
+    bool utf8_ = false;
+};
 
 // Puts a text of any size into a read-only box without holding the window's
 // thread: the box gets a fresh document at once, the text goes in slice by
@@ -29,9 +55,9 @@ class TextFeeder : public QObject {
 
     void SetText(QString text);
     // The text is the pieces one after the other.
-    void SetPieces(std::vector<QString> pieces);
+    void SetPieces(std::vector<TextPiece> pieces);
     // More of the text, after what is in or still to go.
-    void AddPieces(std::vector<QString> pieces);
+    void AddPieces(std::vector<TextPiece> pieces);
     void Clear() { SetText(QString()); }
     // True while part of the text is still to go in.
     bool IsFeeding() const { return piece_ < pieces_.size(); }
@@ -46,7 +72,7 @@ class TextFeeder : public QObject {
 
     QPlainTextEdit* box_;
     QTextDocument* document_ = nullptr;  // ours, never the box's: the box would free it itself
-    std::vector<QString> pieces_;
+    std::vector<TextPiece> pieces_;
     std::size_t piece_ = 0;  // the piece going in; those before it are let go
     qsizetype fed_ = 0;      // of that piece
     qsizetype slice_ = 0;

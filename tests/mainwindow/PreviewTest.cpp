@@ -270,31 +270,55 @@ TEST_F(PreviewTest, MarksSentencesAcrossBlocksOfSeveralLines) {
     }
 }
 
-// However a text is cut into pieces, it goes into the box as it does in one
-// piece: a CR LF pair stays one line break.
+// However a text is cut into pieces, and whether they wait as they are or as
+// UTF-8, it goes into the box as it does in one piece: a CR LF pair stays one
+// line break, a character of any length stays whole.
 TEST(TextFeeder, PutsInTheTextOfAnyPiecesAsInOne) {
-    const std::u16string text = u"ab\r\ncd\r\n\r\nef\rgh\n\nij \r\r\n\n kl.\r\n";
+    const std::u16string text =
+        u"ab\r\ncd\u00e9\r\n\r\nef\rg\u4e2dh\n\nij \r\r\n\n k\U0001F600l.\r\n";
     QPlainTextEdit whole;
     TextFeeder wholeFeeder(&whole);
     wholeFeeder.SetText(QString::fromStdU16String(text));
     ASSERT_FALSE(wholeFeeder.IsFeeding());
-    for (std::size_t size = 1; size <= 8; ++size) {
-        DocumentPieces cutter;
-        std::vector<QString> pieces;
-        while (!cutter.AtEnd(text)) pieces.push_back(cutter.Next(text, size));
-        QString joined;
-        for (const QString& piece : pieces) {
-            EXPECT_FALSE(piece.isEmpty()) << size;
-            EXPECT_LE(piece.size(), static_cast<qsizetype>(size) + 1) << size;
-            joined += piece;
+    for (const bool utf8 : {false, true}) {
+        for (std::size_t size = 1; size <= 8; ++size) {
+            DocumentPieces cutter;
+            std::vector<TextPiece> pieces;
+            QString joined;
+            while (!cutter.AtEnd(text)) {
+                const QString piece = cutter.Next(text, size);
+                EXPECT_FALSE(piece.isEmpty()) << size;
+                EXPECT_LE(piece.size(), static_cast<qsizetype>(size) + 1) << size;
+                joined += piece;
+                pieces.push_back(utf8 ? TextPiece::AsUtf8(piece) : TextPiece(piece));
+            }
+            EXPECT_EQ(joined.toStdU16String(), text) << size;
+            QPlainTextEdit box;
+            TextFeeder feeder(&box);
+            feeder.SetPieces(pieces);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !feeder.IsFeeding(); }, 5000));
+            EXPECT_EQ(box.toPlainText(), whole.toPlainText()) << utf8 << " " << size;
+            EXPECT_EQ(box.document()->blockCount(), whole.document()->blockCount()) << size;
         }
-        EXPECT_EQ(joined.toStdU16String(), text) << size;
+    }
+}
+
+// A piece held as UTF-8 goes in slice by slice like any other: the first
+// slice's end falls at every place in characters of two, three and four bytes
+// and in a CR LF pair, and the text goes in whole all the same.
+TEST(TextFeeder, CutsAPieceHeldAsUtf8OnlyBetweenCharacters) {
+    for (int shift = 0; shift <= 11; ++shift) {
+        QString text(65536 - shift, u'x');
+        for (int i = 0; i < 3; ++i) text += QString::fromUtf16(u"\u00e9\u4e2d\U0001F600\r\nab\r\n");
+        QPlainTextEdit whole;
+        TextFeeder wholeFeeder(&whole);
+        wholeFeeder.SetText(text);
         QPlainTextEdit box;
         TextFeeder feeder(&box);
-        feeder.SetPieces(pieces);
+        feeder.SetPieces({TextPiece::AsUtf8(text)});
         EXPECT_TRUE(QTest::qWaitFor([&] { return !feeder.IsFeeding(); }, 5000));
-        EXPECT_EQ(box.toPlainText(), whole.toPlainText()) << size;
-        EXPECT_EQ(box.document()->blockCount(), whole.document()->blockCount()) << size;
+        EXPECT_EQ(box.toPlainText(), whole.toPlainText()) << shift;
+        EXPECT_EQ(box.document()->blockCount(), whole.document()->blockCount()) << shift;
     }
 }
 
@@ -311,8 +335,9 @@ TEST(TextFeeder, PutsSeveralLinesToABlockAsOneLineToABlock) {
     for (const int linesPerBlock : {1, 2, 3, 12, 13}) {
         for (std::size_t size = 1; size <= 8; ++size) {
             DocumentPieces cutter(linesPerBlock);
-            std::vector<QString> pieces;
-            while (!cutter.AtEnd(text)) pieces.push_back(cutter.Next(text, size));
+            std::vector<TextPiece> pieces;
+            while (!cutter.AtEnd(text))
+                pieces.push_back(TextPiece::AsUtf8(cutter.Next(text, size)));
             QPlainTextEdit box;
             TextFeeder feeder(&box);
             feeder.SetPieces({pieces.front()});
