@@ -15,6 +15,9 @@
 #include <functional>
 #include <latch>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -86,44 +89,51 @@ std::size_t MostSentences(std::u16string_view text) {
     return marks + lineFeeds / 2 + 1;
 }
 
-// The first of the four code units packed in `chunk` that is at most U+0020,
-// as every white space character is; 4 when there is none. A lane below 0x21
-// borrows into its top bit; only lanes above the first such one can show a
-// false top bit.
-inline int FirstAtMostSpace(uint64_t chunk) {
-    constexpr uint64_t lanes = 0x0001000100010001ull;
-    const uint64_t found = (chunk - lanes * 0x21) & ~chunk & lanes * 0x8000;
-    return found == 0 ? 4 : std::countr_zero(found) / 16;
+// Where the next run of white space that is not a single space begins in
+// [at, end): the first tab, CR or LF, or the first space followed by white
+// space; `end` when there is none. A run always begins with such a unit, so
+// the runs that joining changes are found without stopping at every space.
+inline const char16_t* NextIrregularRun(const char16_t* at, const char16_t* end) {
+#if defined(__SSE2__)
+    // Eight units at a time, with the unit after each of them.
+    const __m128i space = _mm_set1_epi16(u' ');
+    const auto whiteSpace = [&](__m128i units) {
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, space),
+                                         _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\t'))),
+                            _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r')),
+                                         _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\n'))));
+    };
+    for (; end - at > 8; at += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 1));
+        const __m128i spaces = _mm_cmpeq_epi16(units, space);
+        const __m128i white = whiteSpace(units);
+        const __m128i irregular =
+            _mm_or_si128(_mm_andnot_si128(spaces, white), _mm_and_si128(spaces, whiteSpace(next)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(irregular));
+        if (mask != 0) return at + std::countr_zero(mask) / 2;
+    }
+#endif
+    for (; at != end; ++at) {
+        if (*at == u' ' ? at + 1 != end && IsWhiteSpace(at[1]) : IsWhiteSpace(*at)) return at;
+    }
+    return end;
 }
 
 // The text of a stretch of tokens: every run of white space between them
 // becomes one space. A token never holds white space, so this is the tokens
 // joined as SentenceText joins them.
 void AppendJoined(std::u16string& out, std::u16string_view text) {
-    // Copied in pieces between the runs that change, found four code units
-    // at a time: most runs are a single space already.
+    // Copied in pieces between the runs that change: most runs are a single
+    // space already.
     const char16_t* const end = text.data() + text.size();
     const char16_t* piece = text.data();
-    const char16_t* at = piece;
-    while (true) {
-        while (end - at >= 4) {
-            uint64_t chunk;
-            std::memcpy(&chunk, at, sizeof chunk);
-            const int first = FirstAtMostSpace(chunk);
-            at += first;
-            if (first < 4) break;
-        }
-        if (at == end) break;
-        if (!IsWhiteSpace(*at)) {
-            ++at;
-            continue;
-        }
-        const char16_t* const run = at;
-        while (at != end && IsWhiteSpace(*at)) ++at;
-        if (at - run == 1 && *run == u' ') continue;
+    for (const char16_t* run = NextIrregularRun(piece, end); run != end;
+         run = NextIrregularRun(piece, end)) {
         out.append(piece, run);
         out += u' ';
-        piece = at;
+        piece = run;
+        while (piece != end && IsWhiteSpace(*piece)) ++piece;
     }
     out.append(piece, end);
 }

@@ -13,6 +13,8 @@
 namespace lintavo {
 namespace {
 
+using namespace std::string_view_literals;
+
 using testing::RecordingReporter;
 
 std::string Narrow(std::u16string_view text) {
@@ -563,6 +565,29 @@ TEST(Summarizer, KeepsTheWholeModelAfterReleasingAnEarlierOne) {
     s.Summarize(ThreeParagraphs, 0.5);
     EXPECT_FALSE(s.WordSequence.empty());
     EXPECT_FALSE(s.sentences().empty());
+}
+
+// The summary joins a sentence's words with one space for every run of white
+// space, wherever the run falls among the units read at a time.
+TEST(Summarizer, SummaryHasOneSpaceForEachRunWhereverItFalls) {
+    for (const std::u16string_view run : {u" "sv, u"  "sv, u"\t"sv, u" \n"sv, u"\r\n   "sv}) {
+        for (std::size_t before = 1; before <= 19; ++before) {
+            for (std::size_t after = 1; after <= 10; after += 3) {
+                const std::u16string first = u"A" + std::u16string(before - 1, u'b');
+                const std::u16string second(after, u'c');
+                std::u16string text = first;
+                text += run;
+                text += second;
+                text += u" " + first + u"  d.";
+                RecordingReporter reporter;
+                Summarizer s(reporter);
+                s.SetParallelParseFrom(0);
+                EXPECT_EQ(s.SummarizeAndRelease(std::move(text), 1.0),
+                          first + u" " + second + u" " + first + u" d.")
+                    << Narrow(run) << " after " << before;
+            }
+        }
+    }
 }
 
 TEST(Summarizer, RebuildsASentenceWithOneSpaceForEachRunOfWhiteSpace) {
