@@ -55,8 +55,9 @@ class Summarizer {
     // those tables are let go before the summary is built. keptSentences(),
     // chosenLevel(), budget(), scoreLevels(), words() and keyWords() stay;
     // sentences() is empty and Select keeps nothing afterwards. A long text
-    // is read on as many threads as there are cores (up to four), and scored
-    // and selected in two halves at once.
+    // is read on as many threads as there are cores (up to four; one for a
+    // text of sentences a few characters long), and scored and selected in
+    // two halves at once.
     const std::u16string& SummarizeAndRelease(std::u16string&& SourceText, double Percentage);
 
     // For a caller that selects again and again and reads only what a
