@@ -333,20 +333,11 @@ std::string Summarizer::TooLong(std::size_t length, std::size_t most) {
 // The steps after the text has been taken over into Source.
 void Summarizer::Run(double Percentage) {
     Trap trap(reporter_, "in Quorvane.Summarizer.Summarize ");
-    TotalRealWordsInSource = 0;                  // 100
-    WordSequence = std::vector<WordInstance>();  // 102
-    Sentences = std::vector<SentenceInfo>();     // 104
-    Words = {};                                  // 106
-    WordIds = std::vector<int32_t>();
-    Finished = std::vector<FinishedSentence>();
-    ParagraphStarts = std::vector<ParagraphStart>();
+    ClearParse();  // 100 .. 106
     FinishedEnds = std::vector<int32_t>();
-    tokensStored_ = 0;
     Summary.clear();  // 108
-    CurrentParagraph = 0;
     TotalRealWordsInSummary = 0;
     SourceLength = static_cast<int32_t>(Source.size());  // 112
-    CrLf = false;  // found by the tokenizer: every CR LF pair is white space
     if (keepTokens_ || !ParseInParallel())
         Parse(Source, 0, Source.size(), MostSentences(Source));  // 114
     if (!keepTokens_) FinishSentences();
@@ -360,6 +351,20 @@ void Summarizer::Run(double Percentage) {
     }
     if (!keepTokens_) ReleaseModel();
     AssembleSummary();  // 132 .. 156
+}
+
+// What reading the text builds: nothing read yet.
+void Summarizer::ClearParse() {
+    TotalRealWordsInSource = 0;
+    WordSequence = std::vector<WordInstance>();
+    Sentences = std::vector<SentenceInfo>();
+    Words = {};
+    WordIds = std::vector<int32_t>();
+    Finished = std::vector<FinishedSentence>();
+    ParagraphStarts = std::vector<ParagraphStart>();
+    tokensStored_ = 0;
+    CurrentParagraph = 0;
+    CrLf = false;  // found by the tokenizer: every CR LF pair is white space
 }
 
 // Everything but the text, the kept ranges and the word tables: the summary
@@ -415,7 +420,7 @@ int32_t Summarizer::AddWord(std::u16string_view token) {
 // Reads the token at Position (counted from 0 here) and the white space after
 // it, up to `end`. Returns false when no token is left.
 inline bool Summarizer::ParseWord(std::u16string_view text, std::size_t end, std::size_t& Position,
-                                  ParsedToken& w, int32_t& Info, bool& EndsParagraph) {
+                                  ParsedToken& w, bool& EndsParagraph) {
     try {
         if (Position >= end) return false;
         const char16_t* const units = text.data();
@@ -444,7 +449,6 @@ inline bool Summarizer::ParseWord(std::u16string_view text, std::size_t end, std
             }
         }
         EndsParagraph = lineFeeds >= 2;
-        Info = word;
         w = ParsedToken{word, static_cast<uint32_t>(start), static_cast<uint32_t>(tokenEnd - start),
                         mark || EndsParagraph, at > tokenEnd};
         Position = at;
@@ -453,6 +457,7 @@ inline bool Summarizer::ParseWord(std::u16string_view text, std::size_t end, std
         throw ComponentError("Summarizer component failure");
     }
 }
+
 inline void Summarizer::StoreToken(const ParsedToken& w) {
     if (keepTokens_) {
         WordSequence.push_back(w.Record());
@@ -472,6 +477,7 @@ inline void Summarizer::StoreToken(const ParsedToken& w) {
         ParagraphStarts.push_back({static_cast<int32_t>(Finished.size()), paragraph});
     Finished.push_back({static_cast<int32_t>(w.Start), 0, 0});
 }
+
 // Reads the tokens of text[begin, end): the whole text, or a stretch of it
 // that begins a paragraph and ends where the next stretch begins, which holds
 // at most mostSentences sentences. Returns false when a token could not be
@@ -500,11 +506,11 @@ bool Summarizer::Parse(std::u16string_view text, std::size_t begin, std::size_t 
 
     while (true) {
         ParsedToken w;
-        int32_t Info = 0;
         bool EndsParagraph = false;
         bool delivered = false;
-        read = trap.step(114, [&] { delivered = ParseWord(text, end, p, w, Info, EndsParagraph); });
+        read = trap.step(114, [&] { delivered = ParseWord(text, end, p, w, EndsParagraph); });
         if (!delivered) break;  // 116
+        const int32_t Info = w.Def;
 
         if (newSentenceDue) {                              // 118
             SentenceInfo sentence;                         // 120
@@ -623,15 +629,7 @@ bool Summarizer::ParseInParallel() {
                           });
     if (!complete) {
         // Started afresh: the text is read again as one, reporting what fails.
-        WordIds = std::vector<int32_t>();
-        Finished = std::vector<FinishedSentence>();
-        ParagraphStarts = std::vector<ParagraphStart>();
-        Sentences = std::vector<SentenceInfo>();
-        Words = {};
-        tokensStored_ = 0;
-        TotalRealWordsInSource = 0;
-        CurrentParagraph = 0;
-        CrLf = false;
+        ClearParse();
         return false;
     }
     Trap trap(reporter_, "in Quorvane.Summarizer.Parse ");
@@ -809,32 +807,29 @@ void Summarizer::ScoreSentences() {
         std::vector<uint8_t> inBand(Finished.empty() ? 0 : addend.size(), 0);
         for (std::size_t position = 1; position < inBand.size(); ++position)
             inBand[position] = Words.Item(static_cast<int32_t>(position)).IsInScoreRange;
-        InHalves(
-            Finished.size(), HalfOf(Finished.size()),
-            [&](std::size_t from, std::size_t to, int half) {
-                std::size_t nextWord = 0;
-                for (std::size_t index = 0; index < from; ++index)
-                    nextWord += static_cast<std::size_t>(Finished[index].Words);
-                nextWord = std::min(nextWord, WordIds.size());
-                std::size_t paragraph = ParagraphIndex(from);
-                for (std::size_t index = from; index < to; ++index) {
-                    FinishedSentence& sentence = Finished[index];
-                    while (paragraph + 1 < ParagraphStarts.size() &&
-                           static_cast<std::size_t>(ParagraphStarts[paragraph + 1].First) <= index)
-                        ++paragraph;
-                    double sum = 0;
-                    int32_t scoringWords = 0;
-                    const std::size_t end = std::min(
-                        WordIds.size(), nextWord + static_cast<std::size_t>(sentence.Words));
-                    for (; nextWord < end; ++nextWord) {
-                        add(sum, WordIds[nextWord]);
-                        scoringWords += inBand[static_cast<std::size_t>(WordIds[nextWord])];
-                    }
-                    sentence.Score =
-                        scoreOf(sum, scoringWords, ParagraphStarts[paragraph].Paragraph,
-                                levels[static_cast<std::size_t>(half)]);
-                }
-            });
+        InHalves(Finished.size(), HalfOf(Finished.size()),
+                 [&](std::size_t from, std::size_t to, int half) {
+                     std::size_t nextWord = 0;
+                     for (std::size_t index = 0; index < from; ++index)
+                         nextWord += static_cast<std::size_t>(Finished[index].Words);
+                     nextWord = std::min(nextWord, WordIds.size());
+                     std::size_t paragraph = ParagraphIndex(from);
+                     for (std::size_t index = from; index < to; ++index) {
+                         FinishedSentence& sentence = Finished[index];
+                         FollowParagraphs(paragraph, index);
+                         double sum = 0;
+                         int32_t scoringWords = 0;
+                         const std::size_t end = std::min(
+                             WordIds.size(), nextWord + static_cast<std::size_t>(sentence.Words));
+                         for (; nextWord < end; ++nextWord) {
+                             add(sum, WordIds[nextWord]);
+                             scoringWords += inBand[static_cast<std::size_t>(WordIds[nextWord])];
+                         }
+                         sentence.Score =
+                             scoreOf(sum, scoringWords, ParagraphStarts[paragraph].Paragraph,
+                                     levels[static_cast<std::size_t>(half)]);
+                     }
+                 });
     });
     trap.step(102, [&] {
         levels[0].Add(levels[1]);
@@ -854,6 +849,14 @@ std::size_t Summarizer::ParagraphIndex(std::size_t index) const {
     return after == ParagraphStarts.begin()
                ? 0
                : static_cast<std::size_t>(after - ParagraphStarts.begin() - 1);
+}
+
+// Moves `paragraph`, an index in ParagraphStarts, on to the paragraph of
+// finished sentence `index`, for a pass in text order.
+void Summarizer::FollowParagraphs(std::size_t& paragraph, std::size_t index) const {
+    while (paragraph + 1 < ParagraphStarts.size() &&
+           static_cast<std::size_t>(ParagraphStarts[paragraph + 1].First) <= index)
+        ++paragraph;
 }
 
 // Where a long list is cut in two for work on two threads; the whole list
@@ -1001,9 +1004,7 @@ void Summarizer::KeepFinished(double threshold, std::size_t count) {
                  std::size_t paragraph = ParagraphIndex(from);
                  for (std::size_t index = from; index < to; ++index) {
                      if (Finished[index].Score < threshold) continue;
-                     while (paragraph + 1 < ParagraphStarts.size() &&
-                            static_cast<std::size_t>(ParagraphStarts[paragraph + 1].First) <= index)
-                         ++paragraph;
+                     FollowParagraphs(paragraph, index);
                      kept.push_back(FinishedRange(index));
                      paragraphs.push_back(ParagraphStarts[paragraph].Paragraph);
                  }

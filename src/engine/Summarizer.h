@@ -139,6 +139,7 @@ class Summarizer {
                                          bool keepTokens = true);
     bool Accepts(std::size_t length);
     void Run(double Percentage);
+    void ClearParse();
     bool Parse(std::u16string_view text, std::size_t begin, std::size_t end,
                std::size_t mostSentences);
     bool ParseInParallel();
@@ -151,7 +152,7 @@ class Summarizer {
     TextRange FinishedRange(std::size_t index) const;
     void KeepFinished(double threshold, std::size_t count);
     bool ParseWord(std::u16string_view text, std::size_t end, std::size_t& Position, ParsedToken& w,
-                   int32_t& Info, bool& EndsParagraph);
+                   bool& EndsParagraph);
     int32_t LookUpWord(std::u16string_view token);
     int32_t AddWord(std::u16string_view token);
     void SortWordsByOccurance();
@@ -160,6 +161,7 @@ class Summarizer {
     void ReleaseModel();
     std::size_t HalfOf(std::size_t count) const;
     std::size_t ParagraphIndex(std::size_t index) const;
+    void FollowParagraphs(std::size_t& paragraph, std::size_t index) const;
     void KeepOnlySelection();
     void AddStopWords(std::u16string_view words);
 
