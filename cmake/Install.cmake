@@ -81,5 +81,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "text")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The libraries dpkg-shlibdeps finds anyway, named where it cannot run: ICU
+# reads the legacy encodings (Debian names its package by the major version).
+string(REGEX MATCH "^[0-9]+" icu_major "${ICU_VERSION}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libicu${icu_major}")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -1,6 +1,7 @@
 #include "textfile/TextFile.h"
 
 #include "textfile/FileNames.h"
+#include "textfile/LegacyEncoding.h"
 #include "textfile/Utf8.h"
 
 #include <QFile>
@@ -141,7 +142,7 @@ std::u16string Decode(QStringDecoder& decoder, QByteArrayView bytes) {
     return text;
 }
 
-std::u16string DecodeWindows1252(QByteArrayView bytes);
+WholeText DecodeNotUtf8(QByteArrayView bytes);
 
 // UTF-8 without a mark, decoded as DecodeWholeText decodes it, into `text`,
 // which holds at least two code units more than there are bytes. The halves
@@ -166,8 +167,7 @@ WholeText DecodeInHalves(QByteArrayView bytes, std::u16string text) {
         }
         firstEnd = first.appendToBuffer(begin, bytes.first(cut));
     }
-    if (first.hasError() || second.hasError())
-        return {DecodeWindows1252(bytes), TextEncoding::Windows1252};
+    if (first.hasError() || second.hasError()) return DecodeNotUtf8(bytes);
     std::copy(later, laterEnd, firstEnd);
     text.resize(static_cast<std::size_t>(firstEnd - begin + (laterEnd - later)));
     return {std::move(text), TextEncoding::Utf8};
@@ -222,6 +222,51 @@ std::u16string DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding co
     return text;
 }
 
+// Code units that no text holds: controls other than tab, line and page
+// breaks, and the noncharacters. A file of them is data, not text.
+bool IsTextUnit(char16_t unit) {
+    if (unit < 0x20) return unit >= u'\t' && unit <= u'\r';
+    if (unit >= 0x7F && unit <= 0x9F) return false;
+    return unit != 0xFFFE && unit != 0xFFFF && (unit < 0xFDD0 || unit > 0xFDEF);
+}
+
+// Well-formed, only units of text, and some white space: a file of a few
+// units without any (say "a\0b\0") is more likely data than text.
+bool IsUtf16Text(QByteArrayView bytes, Endian endian) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    const int high = endian == Endian::Little ? 1 : 0;
+    bool expectLow = false;
+    bool spaced = false;
+    for (qsizetype at = 0; at < size; at += 2) {
+        const auto unit = static_cast<char16_t>(data[at + high] << 8 | data[at + 1 - high]);
+        const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (expectLow != low) return false;
+        expectLow = unit >= 0xD800 && unit <= 0xDBFF;
+        if (!expectLow && !low && !IsTextUnit(unit)) return false;
+        spaced |= unit == u' ' || unit == u'\n' || unit == u'\u3000';
+    }
+    return !expectLow && spaced;
+}
+
+// The byte order of UTF-16 without a mark: text in UTF-16 holds NUL bytes
+// (the high byte of every character below U+0100), and a text file holds
+// nothing else that makes them. The NULs' side tells the order, and the
+// whole must then be well-formed text in it.
+std::optional<QStringConverter::Encoding> MarklessUtf16(QByteArrayView bytes) {
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    qsizetype zerosAtOdd = 0;
+    qsizetype zerosAtEven = 0;
+    for (qsizetype at = 0; at < bytes.size(); at += 2) {
+        zerosAtEven += bytes[at] == '\0';
+        zerosAtOdd += bytes[at + 1] == '\0';
+    }
+    if (zerosAtOdd == zerosAtEven) return std::nullopt;
+    const Endian endian = zerosAtOdd > zerosAtEven ? Endian::Little : Endian::Big;
+    if (!IsUtf16Text(bytes, endian)) return std::nullopt;
+    return endian == Endian::Little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+}
+
 std::u16string DecodeWindows1252(QByteArrayView bytes) {
     std::u16string text(static_cast<std::size_t>(bytes.size()), u'\0');
     for (qsizetype at = 0; at < bytes.size(); ++at) {
@@ -229,6 +274,22 @@ std::u16string DecodeWindows1252(QByteArrayView bytes) {
         text[static_cast<std::size_t>(at)] =
             byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : char16_t{byte};
     }
+    return text;
+}
+
+// Bytes without a mark that are not UTF-8: Windows-1252 unless the detector
+// is sure of another encoding and that encoding reads every byte.
+WholeText DecodeNotUtf8(QByteArrayView bytes) {
+    if (const auto encoding = DetectLegacyEncoding(bytes)) {
+        if (auto text = DecodeLegacy(bytes, *encoding)) return {std::move(*text), *encoding};
+    }
+    return {DecodeWindows1252(bytes), TextEncoding::Windows1252};
+}
+
+std::optional<std::u16string> DecodeStrictUtf8(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringConverter::Utf8, kDecoderFlags);
+    std::u16string text = Decode(utf8, bytes);
+    if (utf8.hasError()) return std::nullopt;
     return text;
 }
 
@@ -287,10 +348,15 @@ WholeText DecodeWholeText(QByteArrayView bytes) {
         if (mark.codec == QStringConverter::Utf8) return {DecodeUtf8(body), mark.encoding};
         return {DecodeUnicode(body, mark.codec), mark.encoding};
     }
-    QStringDecoder utf8(QStringConverter::Utf8, kDecoderFlags);
-    std::u16string text = Decode(utf8, bytes);
-    if (!utf8.hasError()) return {std::move(text), TextEncoding::Utf8};
-    return {DecodeWindows1252(bytes), TextEncoding::Windows1252};
+    if (bytes.contains('\0')) {
+        if (const auto codec = MarklessUtf16(bytes)) {
+            return {DecodeUnicode(bytes, *codec), *codec == QStringConverter::Utf16LE
+                                                      ? TextEncoding::Utf16LeWithoutMark
+                                                      : TextEncoding::Utf16BeWithoutMark};
+        }
+    }
+    if (auto text = DecodeStrictUtf8(bytes)) return {std::move(*text), TextEncoding::Utf8};
+    return DecodeNotUtf8(bytes);
 }
 
 TextFileContent DecodeTextBytes(QByteArrayView bytes) {
@@ -374,7 +440,7 @@ QByteArray ReadBytes(const QString& path, const std::function<void(qsizetype)>& 
 }  // namespace
 
 void RequireText(QByteArrayView bytes, const QString& name) {
-    if (!HasMark(bytes) && bytes.contains('\0')) {
+    if (!HasMark(bytes) && bytes.contains('\0') && !MarklessUtf16(bytes)) {
         throw FileError(name, QString::fromLatin1(BinaryFile));
     }
 }
@@ -399,7 +465,8 @@ WholeText ReadWholeTextFile(const QString& path) {
     });
     if (preparing.joinable()) preparing.join();
     // Too small when the file grew while it was read.
-    if (buffer.size() < static_cast<std::size_t>(bytes.size()) + 2 || HasMark(bytes))
+    if (buffer.size() < static_cast<std::size_t>(bytes.size()) + 2 || HasMark(bytes) ||
+        bytes.contains('\0'))
         return DecodeWholeText(bytes);
     return DecodeInHalves(bytes, std::move(buffer));
 }
@@ -408,23 +475,84 @@ TextFileContent ReadTextFile(const QString& path) {
     return DecodeTextBytes(ReadBytes(path));
 }
 
+namespace {
+
+QByteArray EncodeUtf16(std::u16string_view text, QStringConverter::Encoding codec,
+                       std::string_view mark) {
+    if (!HasUnpairedSurrogate(text)) return EncodeUnicode(text, codec, mark);
+    std::u16string wellFormed(text);
+    ReplaceUnpairedSurrogates(wellFormed);
+    return EncodeUnicode(wellFormed, codec, mark);
+}
+
+}  // namespace
+
 QByteArray EncodeText(std::u16string_view text, TextEncoding encoding) {
     switch (encoding) {
         case TextEncoding::Utf16:
-            if (HasUnpairedSurrogate(text)) {
-                std::u16string wellFormed(text);
-                ReplaceUnpairedSurrogates(wellFormed);
-                return EncodeUnicode(wellFormed, QStringConverter::Utf16LE, "\xFF\xFE"sv);
-            }
-            return EncodeUnicode(text, QStringConverter::Utf16LE, "\xFF\xFE"sv);
+            return EncodeUtf16(text, QStringConverter::Utf16LE, "\xFF\xFE"sv);
+        case TextEncoding::Utf16LeWithoutMark:
+            return EncodeUtf16(text, QStringConverter::Utf16LE, {});
+        case TextEncoding::Utf16BeWithoutMark:
+            return EncodeUtf16(text, QStringConverter::Utf16BE, {});
         case TextEncoding::Utf8WithMark:
             return EncodeUnicode(text, QStringConverter::Utf8, "\xEF\xBB\xBF"sv);
         case TextEncoding::Utf8:
             return EncodeUnicode(text, QStringConverter::Utf8, {});
         case TextEncoding::Windows1252:
             return EncodeWindows1252(text);
+        default:  // a legacy encoding
+            break;
     }
-    return EncodeUnicode(text, QStringConverter::Utf8, {});
+    if (auto bytes = EncodeLegacy(text, encoding)) return std::move(*bytes);
+    return EncodeUnicode(text, QStringConverter::Utf8, "\xEF\xBB\xBF"sv);
+}
+
+std::optional<std::u16string> DecodeAs(QByteArrayView bytes, TextEncoding encoding) {
+    const auto after = [&](std::string_view mark) -> std::optional<QByteArrayView> {
+        const QByteArrayView markBytes(mark.data(), static_cast<qsizetype>(mark.size()));
+        if (!bytes.startsWith(markBytes)) return std::nullopt;
+        return bytes.sliced(markBytes.size());
+    };
+    switch (encoding) {
+        case TextEncoding::Windows1252:
+            return DecodeWindows1252(bytes);
+        case TextEncoding::Utf8:
+            return DecodeStrictUtf8(bytes);
+        case TextEncoding::Utf8WithMark:
+            if (const auto body = after("\xEF\xBB\xBF"sv)) return DecodeStrictUtf8(*body);
+            return std::nullopt;
+        case TextEncoding::Utf16:
+            if (const auto body = after("\xFF\xFE"sv)) {
+                return DecodeUnicode(*body, QStringConverter::Utf16LE);
+            }
+            return std::nullopt;
+        case TextEncoding::Utf16LeWithoutMark:
+            return DecodeUnicode(bytes, QStringConverter::Utf16LE);
+        case TextEncoding::Utf16BeWithoutMark:
+            return DecodeUnicode(bytes, QStringConverter::Utf16BE);
+        default:  // a legacy encoding
+            return DecodeLegacy(bytes, encoding);
+    }
+}
+
+const char* EncodingName(TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Windows1252:
+            return "windows-1252";
+        case TextEncoding::Utf8:
+            return "UTF-8";
+        case TextEncoding::Utf8WithMark:
+            return "UTF-8 with BOM";
+        case TextEncoding::Utf16:
+            return "UTF-16 with BOM";
+        case TextEncoding::Utf16LeWithoutMark:
+            return "UTF-16LE";
+        case TextEncoding::Utf16BeWithoutMark:
+            return "UTF-16BE";
+        default:  // a legacy encoding
+            return LegacyCharsetName(encoding);
+    }
 }
 
 namespace {

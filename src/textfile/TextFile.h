@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -15,11 +16,38 @@ namespace lintavo {
 // it read, and the caller hands it to the writer, so that a summary is stored
 // the way its source was.
 enum class TextEncoding {
-    Windows1252,   // no mark, bytes that are not valid UTF-8
+    Windows1252,   // no mark, not valid UTF-8, and no other encoding clearly fits
     Utf8,          // no mark, valid UTF-8 (the system encoding)
     Utf8WithMark,  // EF BB BF
     Utf16,         // any UTF-16 or UTF-32 mark; written as UTF-16 little-endian with FF FE
+    // No mark, well-formed UTF-16 text of that byte order.
+    Utf16LeWithoutMark,
+    Utf16BeWithoutMark,
+    // No mark, not valid UTF-8: the legacy encoding the charset detector is
+    // sure of.
+    Windows1250,
+    Windows1251,
+    Windows1253,
+    Windows1254,
+    Windows1255,
+    Windows1256,
+    Koi8R,
+    Iso8859_2,
+    Iso8859_5,
+    Iso8859_6,
+    Iso8859_7,
+    Iso8859_8,
+    Iso8859_9,
+    Gb18030,
+    Big5,
+    ShiftJis,
+    EucJp,
+    EucKr,
 };
+
+// The encoding's usual name ("UTF-8", "windows-1251", "Shift_JIS"), with
+// "BOM" for a class that has a mark.
+const char* EncodingName(TextEncoding encoding);
 
 // A file that could not be read or written: the path and the system's reason.
 class FileError : public std::runtime_error {
@@ -56,10 +84,12 @@ struct WholeText {
 inline constexpr char NotRegularFile[] = "not a regular file";
 inline constexpr char BinaryFile[] = "binary file, not text";
 
-// Detects the encoding from the first bytes and decodes the whole file.
+// Detects the encoding and decodes the whole file: a byte-order mark decides;
+// without one, UTF-16 that is well-formed text, then valid UTF-8, then the
+// legacy encoding the detector is sure of, then Windows-1252.
 // Throws FileError when the file is missing, unreadable, not a regular file
 // (a folder, a FIFO, a device), or binary: a NUL byte without a byte-order
-// mark.
+// mark, in bytes that are not UTF-16 text.
 TextFileContent ReadTextFile(const QString& path);
 
 // Throws FileError(name, BinaryFile) for bytes the readers refuse as binary;
@@ -82,8 +112,15 @@ WholeText DecodeWholeText(QByteArrayView bytes);
 WholeText ReadWholeStandardInput();
 
 // The bytes of a result in the given encoding class, with its mark where the
-// class has one.
+// class has one. A text that a legacy encoding cannot hold whole is written
+// as UTF-8 with its mark instead, so that no character is lost and any reader
+// tells the encoding. (Windows-1252 writes such a character as "?".)
 QByteArray EncodeText(std::u16string_view text, TextEncoding encoding);
+
+// Bytes that EncodeText wrote in this class, decoded; nothing when they are
+// not well-formed in it (no mark where it has one, or bytes it has no
+// character for).
+std::optional<std::u16string> DecodeAs(QByteArrayView bytes, TextEncoding encoding);
 
 // Writes the text to a temporary file beside the target and renames it over
 // the target, so that a failed write never leaves a damaged file behind.

@@ -123,13 +123,20 @@ void CheckNested(const Selection& smaller, const Selection& larger) {
                              smaller.Kept.end(), byBegin));
 }
 
-// Bytes written as Windows-1252 may happen to form UTF-8 and then read as
-// that: without a mark the two cannot be told apart. Anything else reads back
-// as it was written.
+// What a class writes reads back as written. Without a mark the reader may
+// take the bytes for another encoding that holds them too (Windows-1252 bytes
+// that form UTF-8, a summary too short for the detector to be sure of); in
+// their own class they still read as written. A text a legacy encoding cannot
+// hold is written as UTF-8 with its mark.
 void CheckReadsBack(const std::u16string& text, TextEncoding encoding) {
-    const WholeText back = DecodeWholeText(EncodeText(text, encoding));
-    if (encoding == TextEncoding::Windows1252 && back.Encoding == TextEncoding::Utf8) return;
-    FUZZ_CHECK(back.Text == text);
+    const QByteArray bytes = EncodeText(text, encoding);
+    const WholeText back = DecodeWholeText(bytes);
+    if (back.Encoding == encoding || back.Encoding == TextEncoding::Utf8WithMark) {
+        FUZZ_CHECK(back.Text == text);
+        return;
+    }
+    FUZZ_CHECK(encoding != TextEncoding::Utf8WithMark && encoding != TextEncoding::Utf16);
+    FUZZ_CHECK(DecodeAs(bytes, encoding) == text);
 }
 
 struct ModeOutcome {
@@ -207,9 +214,14 @@ bool StartsWithMark(std::string_view bytes) {
     return false;
 }
 
+bool IsMarklessUtf16(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16LeWithoutMark ||
+           encoding == TextEncoding::Utf16BeWithoutMark;
+}
+
 // Decodes as both readers do. Bytes without a mark that hold a NUL byte are
-// refused as binary, and nothing else is; they are decoded all the same, for
-// the engine must take any text.
+// refused as binary unless they are UTF-16 text, and nothing else is; they are
+// decoded all the same, for the engine must take any text.
 WholeText Decode(std::string_view bytes) {
     const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
     bool refused = false;
@@ -218,9 +230,11 @@ WholeText Decode(std::string_view bytes) {
     } catch (const FileError&) {
         refused = true;
     }
-    FUZZ_CHECK(refused == (!StartsWithMark(bytes) && bytes.find('\0') != std::string_view::npos));
-
     const WholeText whole = DecodeWholeText(view);
+    FUZZ_CHECK(refused == (!StartsWithMark(bytes) && bytes.find('\0') != std::string_view::npos &&
+                           !IsMarklessUtf16(whole.Encoding)));
+    FUZZ_CHECK(!IsMarklessUtf16(whole.Encoding) || bytes.size() % 2 == 0);
+
     const TextFileContent pieces = DecodeTextBytes(view);
     FUZZ_CHECK(pieces.Encoding == whole.Encoding);
     FUZZ_CHECK(pieces.joined() == whole.Text);

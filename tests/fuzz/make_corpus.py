@@ -61,7 +61,44 @@ def text_seeds():
         "astral": "Emoji \U0001F600 here. Math \U0001D400 there.".encode("utf-8"),
         "long-word": b"A" * 3000 + b".",
     })
+    seeds.update(legacy_seeds())
     return {name: SHARES + data for name, data in seeds.items()}
+
+
+# Short texts of our own in the legacy encodings the reader detects, and in
+# UTF-16 without a mark: the charset detector's paths.
+LEGACY_TEXTS = {
+    "ru": "Весной в деревне открывается рынок. Фермеры привозят овощи, молоко и мёд.\r\n"
+          "Вечером площадь пустеет, но запах хлеба остаётся до утра.",
+    "el": "Την άνοιξη η αγορά του χωριού ανοίγει ξανά. Οι αγρότες φέρνουν γάλα και μέλι.\r\n"
+          "Ο φούρναρης λέει: “Το καλό ψωμί θέλει υπομονή” – και έχει δίκιο.",
+    "he": "באביב נפתח השוק בכפר שלנו. החקלאים מביאים ירקות טריים, חלב ודבש.\r\n"
+          "בערב הכיכר מתרוקנת, אבל ריח הלחם נשאר עד הבוקר.",
+    "ar": "في الربيع يفتح سوق القرية من جديد. يحمل المزارعون الخضار والحليب والعسل.\r\n"
+          "في المساء تفرغ الساحة، لكن رائحة الخبز تبقى حتى الصباح.",
+    "tr": "İlkbaharda köyümüzün pazarı yeniden açılır. Çiftçiler süt ve bal getirir.\r\n"
+          "Akşam meydan boşalır, ama ekmeğin kokusu sabaha kadar kalır.",
+    "pl": "Wiosną w naszej wsi znowu otwiera się targ. Rolnicy przywożą świeże warzywa.\r\n"
+          "Wieczorem plac pustoszeje, ale zapach chleba zostaje do rana.",
+    "zh": "春天的时候，我们村里的集市又开张了。农民们带来新鲜的蔬菜、牛奶和蜂蜜。\r\n"
+          "到了晚上，广场空了，可是面包的香味一直留到第二天早上。",
+    "zh-tw": "春天的時候，我們村裡的市集又開張了。農民們帶來新鮮的蔬菜、牛奶和蜂蜜。",
+    "ja": "春になると、村の市場がまた開きます。農家の人たちは新鮮な野菜を運んできます。\r\n"
+          "夕方になると広場は空になりますが、パンの香りは朝まで残ります。",
+    "ko": "봄이 되면 우리 마을의 시장이 다시 열립니다. 농부들은 신선한 채소를 가져옵니다.",
+}
+LEGACY_ENCODINGS = [
+    ("ru", "cp1251"), ("ru", "koi8_r"), ("ru", "iso8859_5"), ("el", "iso8859_7"),
+    ("el", "cp1253"), ("he", "iso8859_8"), ("he", "cp1255"), ("ar", "iso8859_6"),
+    ("ar", "cp1256"), ("tr", "iso8859_9"), ("tr", "cp1254"), ("pl", "iso8859_2"),
+    ("pl", "cp1250"), ("zh", "gb18030"), ("zh-tw", "big5"), ("ja", "shift_jis"),
+    ("ja", "euc_jp"), ("ko", "euc_kr"), ("ru", "utf-16-le"), ("zh", "utf-16-be"),
+]
+
+
+def legacy_seeds():
+    return {f"legacy-{language}-{codec}": LEGACY_TEXTS[language].encode(codec, errors="replace")
+            for language, codec in LEGACY_ENCODINGS}
 
 
 def path_seed(to_folder, lines):

@@ -72,6 +72,7 @@ TEST_F(TextFileTest, DecodingInHalvesReadsAsDecodingWhole) {
         "bad \xE2\x82\nabcdefgh"sv,      // cut short before the cut
         "no line feed at all \xC3\xA9"sv,
         "ends with a line feed\n"sv,
+        "utf-16\0 \0without\0\n\0a\0 \0mark\0"sv,
         "\r\n\r\ncrlf\r\n\r\ncrlf"sv,
         ""sv,
         "\xEF\xBB\xBFmarked\nfile"sv,
@@ -271,6 +272,17 @@ const ReadCase kReadCases[] = {
     {"BeyondUnicodeUtf8", "\xF4\x90\x80\x80"sv, u"\u00F4\u0090\u20AC\u20AC",
      TextEncoding::Windows1252},
     {"TruncatedUtf8", "a\xE2\x82"sv, u"a\u00E2\u201A", TextEncoding::Windows1252},
+    // UTF-16 without a mark: the NUL bytes on one side tell the byte order; the
+    // whole is well-formed text with some white space.
+    {"Utf16LeWithoutMark", "h\0\xE9\0 \0\x3D\xD8\x00\xDE\n\0"sv, u"h\u00E9 \U0001F600\n",
+     TextEncoding::Utf16LeWithoutMark},
+    {"Utf16BeWithoutMark", "\0h\0\xE9\0 \xD8\x3D\xDE\x00\0\n"sv, u"h\u00E9 \U0001F600\n",
+     TextEncoding::Utf16BeWithoutMark},
+    {"Utf16LeWithoutMarkChinese", "\x2D\x4E\x87\x65\n\0\x2D\x4E\x87\x65\n\0"sv,
+     u"\u4E2D\u6587\n\u4E2D\u6587\n", TextEncoding::Utf16LeWithoutMark},
+    // A short line with a few high bytes is no text to guess an encoding from.
+    {"ShortCyrillicStaysWindows1252", "\xCD\xC9\xD2"sv, u"\u00CD\u00C9\u00D2",
+     TextEncoding::Windows1252},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadCaseTest, ::testing::ValuesIn(kReadCases),
@@ -406,6 +418,18 @@ const WriteCase kWriteCases[] = {
     // Written as given; read back, the NUL makes it a binary file.
     {"Utf8", TextEncoding::Utf8, u"h\u00E9\U0001F600\0"sv, "h\xC3\xA9\xF0\x9F\x98\x80\0"sv, false},
     {"Utf8NoNul", TextEncoding::Utf8, u"h\u00E9\U0001F600"sv, "h\xC3\xA9\xF0\x9F\x98\x80"sv, true},
+    {"Utf16LeWithoutMark", TextEncoding::Utf16LeWithoutMark, u"h\u00E9 \U0001F600",
+     "h\0\xE9\0 \0\x3D\xD8\x00\xDE"sv, true},
+    {"Utf16BeWithoutMark", TextEncoding::Utf16BeWithoutMark, u"h\u00E9 \U0001F600",
+     "\0h\0\xE9\0 \xD8\x3D\xDE\x00"sv, true},
+    // Too short for the detector to be sure of: read back, it is Windows-1252.
+    {"Koi8R", TextEncoding::Koi8R, u"\u043C\u0438\u0440", "\xCD\xC9\xD2"sv, false},
+    // A character the legacy encoding cannot hold: the whole result is UTF-8
+    // with its mark, which any reader tells apart (the next test reads it).
+    {"Koi8RCannotHold", TextEncoding::Koi8R, u"\u043C\u0438\u0440 \u4E2D",
+     "\xEF\xBB\xBF"
+     "\xD0\xBC\xD0\xB8\xD1\x80 \xE4\xB8\xAD"sv,
+     false},
     {"Windows1252", TextEncoding::Windows1252, u"h\u00E9\u20AC\u0178\u009D", "h\xE9\x80\x9F\x9D"sv,
      true},
     // Characters a class cannot hold: a question mark per character in Windows-1252, U+FFFD for
@@ -514,8 +538,22 @@ TEST_F(TextFileTest, RefusesWhatIsNotARegularFile) {
     }
 }
 
+TEST_F(TextFileTest, ReadsBackWhatALegacyEncodingCouldNotHold) {
+    const std::u16string text = u"\u041C\u0438\u0440 \u4E2D\u6587 \uD55C";
+    for (const TextEncoding encoding :
+         {TextEncoding::Koi8R, TextEncoding::Windows1251, TextEncoding::ShiftJis}) {
+        const QString path = PathOf(QStringLiteral("out.txt"));
+        WriteTextFile(text, path, encoding);
+        const TextFileContent content = ReadTextFile(path);
+        EXPECT_EQ(content.Encoding, TextEncoding::Utf8WithMark) << EncodingName(encoding);
+        EXPECT_EQ(content.joined(), text) << EncodingName(encoding);
+    }
+}
+
 // Without a mark, a NUL byte says the file is not text (a program, an
-// archive); after a mark it is a character like any other.
+// archive); after a mark it is a character like any other. UTF-16 text
+// without a mark is the exception, and only text: bytes that would be
+// controls, a NUL or a broken surrogate pair in it are binary.
 TEST_F(TextFileTest, RefusesABinaryFileWithoutAMark) {
     const std::string_view binaries[] = {
         "a\0b\0"sv,
@@ -523,6 +561,11 @@ TEST_F(TextFileTest, RefusesABinaryFileWithoutAMark) {
         "\x7F"
         "ELF\x02\x01\x01\0\0"sv,
         "\x1F\x8B\x08\0\0\0\0\0"sv,
+        "a\0 \0\x01\0"sv,       // a control character
+        "a\0 \0\0\0b\0"sv,      // a NUL character
+        "a\0 \0b"sv,            // an odd length
+        "a\0 \0\x3D\xD8 \0"sv,  // a lone high surrogate
+        "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"sv,
     };
     for (const std::string_view bytes : binaries) {
         const QString path = WriteBytes(QStringLiteral("binary"), Bytes(bytes));
