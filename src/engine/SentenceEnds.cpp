@@ -65,7 +65,8 @@ bool SentenceEnds::ClosesRun(const ParsedToken& token, const ParsedToken* previo
     const bool last = next >= text.size();
     if (!token.FollowedByWhitespace && !last) {
         // Only a run of an ideographic or full-width mark ends where it ends.
-        if (!runHasWideMark_ || MayEndRun(text[next])) return false;
+        if (!runHasWideMark_ || IsMarkOrCloser(text[next]) || IsCloserAfterMark(text[next]))
+            return false;
         return true;
     }
 

@@ -13,6 +13,16 @@ bool IsAsciiLetter(char32_t c) {
     return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
 }
 
+constexpr UScriptCode SpacelessScripts[] = {USCRIPT_HAN,  USCRIPT_HIRAGANA, USCRIPT_KATAKANA,
+                                             USCRIPT_THAI, USCRIPT_LAO,      USCRIPT_KHMER,
+                                             USCRIPT_MYANMAR};
+
+// A letter of no one script (the prolonged sound mark "ー") counts with the
+// scripts it is written in.
+bool SharedWith(UChar32 c, UScriptCode script) {
+    return uscript_hasScript(c, script) != 0;
+}
+
 bool IsSpacelessScript(UScriptCode script) {
     switch (script) {
         case USCRIPT_HAN:
@@ -42,12 +52,17 @@ Kind KindOf(char32_t c) {
         case U_TITLECASE_LETTER:
         case U_MODIFIER_LETTER:
         case U_OTHER_LETTER: {
-            // The prolonged sound marks belong to no one script but are
-            // written inside Japanese words.
-            if (c == 0x30FC || c == 0xFF70) return Kind::Spaceless;
             UErrorCode status = U_ZERO_ERROR;
-            const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
-            return U_SUCCESS(status) && IsSpacelessScript(script) ? Kind::Spaceless : Kind::Letter;
+            const auto point = static_cast<UChar32>(c);
+            const UScriptCode script = uscript_getScript(point, &status);
+            if (U_FAILURE(status)) return Kind::Letter;
+            if (IsSpacelessScript(script)) return Kind::Spaceless;
+            if (script == USCRIPT_COMMON || script == USCRIPT_INHERITED) {
+                for (const UScriptCode spaceless : SpacelessScripts) {
+                    if (SharedWith(point, spaceless)) return Kind::Spaceless;
+                }
+            }
+            return Kind::Letter;
         }
         case U_NON_SPACING_MARK:
         case U_ENCLOSING_MARK:
@@ -62,11 +77,16 @@ Kind KindOf(char32_t c) {
 
 Script ScriptOf(char32_t c) {
     if (c < 0x80) return IsAsciiLetter(c) ? Script::Latin : Script::Other;
-    if (c == 0x30FC || c == 0xFF70) return Script::Kana;
     UErrorCode status = U_ZERO_ERROR;
-    const UScriptCode script = uscript_getScript(static_cast<UChar32>(c), &status);
+    const auto point = static_cast<UChar32>(c);
+    const UScriptCode script = uscript_getScript(point, &status);
     if (U_FAILURE(status)) return Script::Other;
     switch (script) {
+        case USCRIPT_COMMON:
+        case USCRIPT_INHERITED:
+            if (SharedWith(point, USCRIPT_HIRAGANA) || SharedWith(point, USCRIPT_KATAKANA))
+                return Script::Kana;
+            return SharedWith(point, USCRIPT_HAN) ? Script::Han : Script::Other;
         case USCRIPT_LATIN:
             return Script::Latin;
         case USCRIPT_GREEK:
