@@ -66,6 +66,39 @@ file(WRITE "${PROJECT_BINARY_DIR}/copyright"
   "Files: *\n"
   "Copyright: 2026 The Lintavo developers\n"
   "License: Expat\n"
+  "${license_terms}"
+  "\n"
+  "Files: src/engine/StopWordLists.h\n"
+  "Copyright: 2001 Dr Martin Porter\n"
+  " 2002 Richard Boulton\n"
+  "Comment: the German, French, Spanish and Russian stop words (Snowball)\n"
+  "License: BSD-3-clause\n"
+  " Redistribution and use in source and binary forms, with or without\n"
+  " modification, are permitted provided that the following conditions are met:\n"
+  " 1. Redistributions of source code must retain the above copyright notice, this\n"
+  " list of conditions and the following disclaimer.\n"
+  " 2. Redistributions in binary form must reproduce the above copyright notice,\n"
+  " this list of conditions and the following disclaimer in the documentation\n"
+  " and/or other materials provided with the distribution.\n"
+  " 3. Neither the name of the copyright holder nor the names of its contributors\n"
+  " may be used to endorse or promote products derived from this software without\n"
+  " specific prior written permission.\n"
+  " .\n"
+  " THIS SOFTWARE IS PROVIDED BY THE COPYRIGHT HOLDERS AND CONTRIBUTORS \"AS IS\"\n"
+  " AND ANY EXPRESS OR IMPLIED WARRANTIES, INCLUDING, BUT NOT LIMITED TO, THE\n"
+  " IMPLIED WARRANTIES OF MERCHANTABILITY AND FITNESS FOR A PARTICULAR PURPOSE ARE\n"
+  " DISCLAIMED. IN NO EVENT SHALL THE COPYRIGHT HOLDER OR CONTRIBUTORS BE LIABLE\n"
+  " FOR ANY DIRECT, INDIRECT, INCIDENTAL, SPECIAL, EXEMPLARY, OR CONSEQUENTIAL\n"
+  " DAMAGES (INCLUDING, BUT NOT LIMITED TO, PROCUREMENT OF SUBSTITUTE GOODS OR\n"
+  " SERVICES; LOSS OF USE, DATA, OR PROFITS; OR BUSINESS INTERRUPTION) HOWEVER\n"
+  " CAUSED AND ON ANY THEORY OF LIABILITY, WHETHER IN CONTRACT, STRICT LIABILITY,\n"
+  " OR TORT (INCLUDING NEGLIGENCE OR OTHERWISE) ARISING IN ANY WAY OUT OF THE USE\n"
+  " OF THIS SOFTWARE, EVEN IF ADVISED OF THE POSSIBILITY OF SUCH DAMAGE.\n"
+  "\n"
+  "Files: src/engine/StopWordLists.h\n"
+  "Copyright: Gene Diaz\n"
+  "Comment: the Greek, Japanese and Chinese stop words (stopwords-iso)\n"
+  "License: Expat\n"
   "${license_terms}")
 install(FILES "${PROJECT_BINARY_DIR}/copyright" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/lintavo")
 
@@ -81,9 +114,10 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "text")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The libraries dpkg-shlibdeps finds anyway, named where it cannot run: ICU
-# reads the legacy encodings (Debian names its package by the major version).
+# Packages the installed program runs: PDF text comes from pdftotext, run as
+# a separate program; ICU, which dpkg-shlibdeps finds anyway, is named for
+# where it cannot run (Debian names its package by the major version).
 string(REGEX MATCH "^[0-9]+" icu_major "${ICU_VERSION}")
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libicu${icu_major}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "poppler-utils, libicu${icu_major}")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

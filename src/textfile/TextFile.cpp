@@ -267,16 +267,6 @@ std::optional<QStringConverter::Encoding> MarklessUtf16(QByteArrayView bytes) {
     return endian == Endian::Little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
 }
 
-std::u16string DecodeWindows1252(QByteArrayView bytes) {
-    std::u16string text(static_cast<std::size_t>(bytes.size()), u'\0');
-    for (qsizetype at = 0; at < bytes.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        text[static_cast<std::size_t>(at)] =
-            byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : char16_t{byte};
-    }
-    return text;
-}
-
 // Bytes without a mark that are not UTF-8: Windows-1252 unless the detector
 // is sure of another encoding and that encoding reads every byte.
 WholeText DecodeNotUtf8(QByteArrayView bytes) {
@@ -330,6 +320,16 @@ QByteArray EncodeUnicode(std::u16string_view text, QStringConverter::Encoding co
 }
 
 }  // namespace
+
+std::u16string DecodeWindows1252(QByteArrayView bytes) {
+    std::u16string text(static_cast<std::size_t>(bytes.size()), u'\0');
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        text[static_cast<std::size_t>(at)] =
+            byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : char16_t{byte};
+    }
+    return text;
+}
 
 WholeText ReadWholeStandardInput() {
     QFile in;
