@@ -3,7 +3,7 @@
 # they are missing. Safe to run again; needs root (or sudo) only to install.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkgconf qt6-base-dev libcli11-dev libgtest-dev libsimdjson-dev python3
+packages=(cmake ninja-build g++ pkgconf qt6-base-dev libcli11-dev libgtest-dev libsimdjson-dev libstemmer-dev python3
   parallel python3-distributed "$@")
 
 missing=()

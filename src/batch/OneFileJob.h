@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ErrorReporter.h"
+#include "engine/Ranking.h"
 #include "engine/SentenceRules.h"
 #include "textfile/TextFile.h"
 
@@ -87,15 +88,18 @@ void RequireCondensable(std::size_t length);
 // result text; the engine's errors go to the reporter. A text longer than
 // LongestTextToCondense throws ComponentError: it has no result.
 std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
-                            SentenceRules rules = SentenceRules::Natural);
+                            SentenceRules rules = SentenceRules::Natural,
+                            Ranking ranking = Ranking::Frequency);
 // The same, with the two word counts beside the result text.
 Condensed CondenseCounted(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
-                          SentenceRules rules = SentenceRules::Natural);
+                          SentenceRules rules = SentenceRules::Natural,
+                          Ranking ranking = Ranking::Frequency);
 
 // Reads a source and condenses it. Nothing when the source could not be read
 // (reported at step 140) or not condensed (step 150).
 std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap,
-                                      SentenceRules rules = SentenceRules::Natural);
+                                      SentenceRules rules = SentenceRules::Natural,
+                                      Ranking ranking = Ranking::Frequency);
 
 struct OneFileResult {
     QString OutputPath;
@@ -108,6 +112,7 @@ struct OneFileResult {
 // that could not be read or condensed gets no result file.
 OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
                                BatchSources& sources, Trap& trap,
-                               SentenceRules rules = SentenceRules::Natural);
+                               SentenceRules rules = SentenceRules::Natural,
+                               Ranking ranking = Ranking::Frequency);
 
 }  // namespace lintavo

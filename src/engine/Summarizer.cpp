@@ -11,8 +11,8 @@ namespace lintavo {
 
 using SummarizerInternals::MostSentences;
 
-Summarizer::Summarizer(ErrorReporter& reporter, SentenceRules rules)
-    : reporter_(reporter), rules_(rules) {
+Summarizer::Summarizer(ErrorReporter& reporter, SentenceRules rules, Ranking ranking)
+    : reporter_(reporter), rules_(rules), ranking_(ranking) {
     AddStopWords(u"a an and but for in it nor not of on or out");
     AddStopWords(u"that the to too you your");
 }
@@ -98,7 +98,10 @@ void Summarizer::Run(double Percentage) {
         Parse(Source, 0, Source.size(), MostSentences(Source));  // 114
     if (!keepTokens_) FinishSentences();
     SortWordsByOccurance();  // 118
-    ScoreSentences();        // 120
+    if (ranking_ == Ranking::Frequency)
+        ScoreSentences();  // 120
+    else
+        RankByCentrality();
     PrepareSelection();
     Select(Percentage);  // 116, 122 .. 130
     if (selectionOnly_) {
@@ -135,6 +138,7 @@ void Summarizer::ReleaseModel() {
     WordsAtOrAbove = std::vector<int64_t>();
     SentencesAtOrAbove = std::vector<int32_t>();
     SentencesByScore = std::vector<int32_t>();
+    RankOrder = std::vector<int32_t>();
 }
 
 // What Select reads, without the text: the ends of the finished sentences are
