@@ -3,8 +3,9 @@
 # they are missing. Safe to run again; needs root (or sudo) only to install.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkgconf qt6-base-dev libcli11-dev libgtest-dev libsimdjson-dev libstemmer-dev python3
-  parallel python3-distributed "$@")
+packages=(cmake ninja-build g++ pkgconf qt6-base-dev libcli11-dev libgtest-dev libsimdjson-dev python3
+  parallel python3-distributed libgumbo-dev libcmark-dev libzip-dev libpugixml-dev libmagic-dev
+  poppler-utils qpdf libstemmer-dev "$@")
 
 missing=()
 for package in "${packages[@]}"; do
