@@ -97,11 +97,19 @@ QString MarkedName(const QString& path) {
     return folder + name.left(dot) + QStringLiteral("_Summarized.") + name.mid(dot + 1);
 }
 
+QString ResultFileName(const QString& source) {
+    const QString name = FileNameOf(source);
+    if (DetectFormat(source) == DocumentFormat::Text) return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return (dot <= 0 ? name : name.left(dot)) + QStringLiteral("_Summarized.txt");
+}
+
 QString OutputPathFor(const QString& source, const SaveChoice& choice,
                       const BatchSources& sources) {
     const QString F = AbsolutePath(source);
-    QString O = choice.ToFolder ? CollapseBackslashes(choice.Folder + PathSeparator + FileNameOf(F))
-                                : CollapseBackslashes(FolderOf(F) + PathSeparator + FileNameOf(F));
+    const QString name = ResultFileName(F);
+    QString O = choice.ToFolder ? CollapseBackslashes(choice.Folder + PathSeparator + name)
+                                : CollapseBackslashes(FolderOf(F) + PathSeparator + name);
     while (CollapseBackslashes(F) == O || IsSameFile(F, O) || sources.Contains(O))
         O = MarkedName(O);
     // The collapse leaves a pair where there were three inside a path; here a
@@ -175,8 +183,8 @@ std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporte
 
 std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap,
                                       SentenceRules rules) {
-    WholeText file;
-    if (!trap.step(140, [&] { file = ReadWholeTextFile(source); })) return std::nullopt;
+    Document file;
+    if (!trap.step(140, [&] { file = ReadDocument(source); })) return std::nullopt;
     Condensed condensed;
     if (!trap.step(150, [&] {
             condensed = CondenseCounted(std::move(file.Text), sliderValue, trap.reporter(), rules);
@@ -184,6 +192,8 @@ std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Tr
         return std::nullopt;
     }
     condensed.Encoding = file.Encoding;
+    condensed.Format = file.Format;
+    condensed.Title = std::move(file.Title);
     return condensed;
 }
 
