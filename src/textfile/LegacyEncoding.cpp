@@ -112,7 +112,7 @@ CharsetGuess GuessCharset(QByteArrayView bytes) {
     return guess;
 }
 
-std::optional<TextEncoding> DetectLegacyEncoding(QByteArrayView bytes) {
+std::optional<WholeText> DecodeDetectedLegacy(QByteArrayView bytes) {
     const CharsetGuess guess = GuessCharset(bytes);
     if (guess.Confidence < DetectionConfidence ||
         guess.Confidence - guess.WesternConfidence < DetectionMargin) {
@@ -121,7 +121,18 @@ std::optional<TextEncoding> DetectLegacyEncoding(QByteArrayView bytes) {
     const auto* found = std::find_if(kLegacyCharsets.begin(), kLegacyCharsets.end(),
                                      [&](const LegacyCharset& c) { return guess.Name == c.name; });
     if (found == kLegacyCharsets.end()) return std::nullopt;
-    return found->encoding;
+    if (auto text = DecodeLegacy(bytes, found->encoding)) {
+        return WholeText{std::move(*text), found->encoding};
+    }
+    // The detector names windows-1255 only for a byte in 0x80-0x9F; a vowel
+    // point or the shekel sign is a byte ISO-8859-8 lacks and windows-1255,
+    // which has the same letters in the same places, holds.
+    if (found->encoding == TextEncoding::Iso8859_8) {
+        if (auto text = DecodeLegacy(bytes, TextEncoding::Windows1255)) {
+            return WholeText{std::move(*text), TextEncoding::Windows1255};
+        }
+    }
+    return std::nullopt;
 }
 
 const char* LegacyCharsetName(TextEncoding encoding) {

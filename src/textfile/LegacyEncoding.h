@@ -39,10 +39,10 @@ inline constexpr int DetectionMargin = 15;
 // The detector's guess on the sample of these bytes.
 CharsetGuess GuessCharset(QByteArrayView bytes);
 
-// The legacy encoding a text without a mark that is not UTF-8 is in, when the
-// detector is sure of one that reads all of it; nothing when Windows-1252
-// stands.
-std::optional<TextEncoding> DetectLegacyEncoding(QByteArrayView bytes);
+// A text without a mark that is not UTF-8, in the legacy encoding the
+// detector is sure of, when that encoding reads every byte; nothing when
+// Windows-1252 stands.
+std::optional<WholeText> DecodeDetectedLegacy(QByteArrayView bytes);
 
 // The name ICU knows a legacy encoding by; null for Windows-1252 and the
 // Unicode classes.

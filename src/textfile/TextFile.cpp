@@ -270,9 +270,7 @@ std::optional<QStringConverter::Encoding> MarklessUtf16(QByteArrayView bytes) {
 // Bytes without a mark that are not UTF-8: Windows-1252 unless the detector
 // is sure of another encoding and that encoding reads every byte.
 WholeText DecodeNotUtf8(QByteArrayView bytes) {
-    if (const auto encoding = DetectLegacyEncoding(bytes)) {
-        if (auto text = DecodeLegacy(bytes, *encoding)) return {std::move(*text), *encoding};
-    }
+    if (auto legacy = DecodeDetectedLegacy(bytes)) return std::move(*legacy);
     return {DecodeWindows1252(bytes), TextEncoding::Windows1252};
 }
 

@@ -54,6 +54,9 @@ constexpr std::string_view kHebrew =
     "ומבקשים ממתקים. האופה הזקן מוכר לחם עם שומשום, והתור אליו מגיע עד בית הכנסת.\r\n\r\nבערב "
     "הכיכר מתרוקנת, אבל ריח הלחם נשאר עד הבוקר.";
 constexpr std::string_view kHebrewQuoted = " האופה אומר תמיד: “לחם טוב דורש סבלנות” – והוא צודק.";
+// Vowel points are bytes ISO-8859-8 lacks: the detector still names it, and
+// windows-1255 reads them.
+constexpr std::string_view kHebrewPointed = " האופה קורא לו לֶחֶם.";
 constexpr std::string_view kArabic =
     "في الربيع يفتح سوق القرية من جديد. يحمل المزارعون الخضار الطازجة والحليب والعسل. يركض "
     "الأطفال بين الأكشاك ويطلبون الحلوى. يبيع الخباز العجوز خبزا بالسمسم، ويمتد الطابور حتى "
@@ -126,6 +129,8 @@ const RoundTripCase kRoundTrips[] = {
     {"Hebrew", "ISO-8859-8", TextEncoding::Iso8859_8, kHebrew, "", "השוק", "e4f9e5f7"},
     {"Hebrew", "windows-1255", TextEncoding::Windows1255, kHebrew, kHebrewQuoted, "השוק",
      "e4f9e5f7"},
+    {"HebrewPointed", "windows-1255", TextEncoding::Windows1255, kHebrew, kHebrewPointed, "לֶחֶם",
+     "ecc6e7c6ed"},
     {"Arabic", "ISO-8859-6", TextEncoding::Iso8859_6, kArabic, "", "سوق", "d3e8e2"},
     {"Arabic", "windows-1256", TextEncoding::Windows1256, kArabic, kArabicQuoted, "سوق", "d3e6de"},
     {"Turkish", "ISO-8859-9", TextEncoding::Iso8859_9, kTurkish, "", "pazarı", "70617a6172fd"},
