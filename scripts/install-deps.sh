@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkgconf qt6-base-dev libcli11-dev libgtest-dev libsimdjson-dev python3
-  parallel python3-distributed "$@")
+  parallel python3-distributed dosfstools "$@")
 
 missing=()
 for package in "${packages[@]}"; do
