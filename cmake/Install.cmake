@@ -81,5 +81,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "text")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Documents: PDF text comes from pdftotext, run as a separate program.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "poppler-utils")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

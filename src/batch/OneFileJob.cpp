@@ -163,6 +163,13 @@ QString MarkedName(const QString& path) {
     return WithSuffix(path, QStringLiteral("_Summarized"));
 }
 
+QString ResultFileName(const QString& source) {
+    const QString name = FileNameOf(source);
+    if (DetectFormat(source) == DocumentFormat::Text) return name;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return (dot <= 0 ? name : name.left(dot)) + QStringLiteral("_Summarized.txt");
+}
+
 QString NumberedName(const QString& marked, int number) {
     return WithSuffix(marked, u'-' + QString::number(number));
 }
@@ -186,9 +193,9 @@ QString SingleSeparators(const QString& path) {
 QString OutputPathFor(const QString& source, const SaveChoice& choice,
                       const BatchSources& sources) {
     const QString F = AbsolutePath(source);
-    const QString first =
-        SingleSeparators(choice.ToFolder ? choice.Folder + PathSeparator + FileNameOf(F)
-                                         : FolderOf(F) + PathSeparator + FileNameOf(F));
+    const QString name = ResultFileName(F);
+    const QString first = SingleSeparators(choice.ToFolder ? choice.Folder + PathSeparator + name
+                                                           : FolderOf(F) + PathSeparator + name);
     const auto sourceId = FileIdOf(F);
     const QString sourceSpelling = SingleSeparators(F);
     // Every candidate lies in one folder: it is resolved once.
@@ -270,8 +277,8 @@ std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporte
 
 std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap,
                                       SentenceRules rules) {
-    WholeText file;
-    if (!trap.step(140, [&] { file = ReadWholeTextFile(source, LongestTextToCondense); }))
+    Document file;
+    if (!trap.step(140, [&] { file = ReadDocument(source, LongestTextToCondense); }))
         return std::nullopt;
     Condensed condensed;
     if (!trap.step(150, [&] {
@@ -281,6 +288,8 @@ std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Tr
     }
     condensed.Encoding = file.Encoding;
     condensed.SourcePermissions = file.Permissions;
+    condensed.Format = file.Format;
+    condensed.Title = std::move(file.Title);
     return condensed;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/Document.h"
 #include "engine/ErrorReporter.h"
 #include "engine/SentenceRules.h"
 #include "textfile/TextFile.h"
@@ -85,14 +86,20 @@ bool IsSameFile(const QString& a, const QString& b);
 // a.b.txt gives a.b_Summarized.txt, README gives README_Summarized.
 QString MarkedName(const QString& path);
 
+// The name a source's result starts from: the source's own for a text file;
+// for a document, whose result is text, the name marked with ".txt"
+// (report.pdf gives report_Summarized.txt), so that it never takes the name
+// of a text file beside it.
+QString ResultFileName(const QString& source);
+
 // The marked path with a number: NumberedName("a_Summarized.txt", 2) gives
 // a_Summarized-2.txt.
 QString NumberedName(const QString& marked, int number);
 
-// The result file of a source: the source's name in the chosen folder or
-// beside the source; while that is taken, the marked name; while that is
-// taken too, the marked name numbered from 2. Taken is the source itself,
-// another source of the batch, a result the batch has claimed, or a
+// The result file of a source: the name ResultFileName gives in the chosen
+// folder or beside the source; while that is taken, the marked name; while
+// that is taken too, the marked name numbered from 2. Taken is the source
+// itself, another source of the batch, a result the batch has claimed, or a
 // symbolic link (dangling or not): nothing is written through a link.
 QString OutputPathFor(const QString& source, const SaveChoice& choice, const BatchSources& sources);
 
@@ -111,6 +118,8 @@ struct Condensed {
     unsigned SourcePermissions = 0777;  // a result is open to no one more
     int32_t SourceWords = 0;            // the counts of the result's first two lines
     int32_t SummaryWords = 0;
+    DocumentFormat Format = DocumentFormat::Text;  // what the source was read as
+    QString Title;                                 // a document's own title, if any
 };
 
 // The longest text handed to the engine (its own limit). Tests lower it to
@@ -131,8 +140,8 @@ std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporte
 Condensed CondenseCounted(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
                           SentenceRules rules = SentenceRules::Natural);
 
-// Reads a source and condenses it. Nothing when the source could not be read
-// (reported at step 140) or not condensed (step 150).
+// Reads a source, a text file or a document, and condenses it. Nothing when the source could not be
+// read (reported at step 140) or not condensed (step 150).
 std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap,
                                       SentenceRules rules = SentenceRules::Natural);
 

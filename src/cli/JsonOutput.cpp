@@ -2,6 +2,7 @@
 
 #include "batch/OneFileJob.h"
 #include "cli/Digest.h"
+#include "documents/Document.h"
 #include "cli/JsonText.h"
 #include "cli/OrderedRun.h"
 #include "cli/Output.h"
@@ -37,12 +38,13 @@ class FileCondenser {
         Trap trap(reporter, BatchRunOrigin);
         std::optional<Digest> digest;
         std::vector<std::string> errors;
-        WholeText text;
+        Document text;
         const bool read = trap.step(140, [&] {
             if (file == "-") {
-                text = ReadWholeStandardInput();
+                WholeText input = ReadWholeStandardInput();
+                text.Text = std::move(input.Text);
             } else {
-                text = ReadWholeTextFile(DecodeFileName(file));
+                text = ReadDocument(DecodeFileName(file));
             }
         });
         if (read) {
@@ -61,6 +63,14 @@ class FileCondenser {
         }
         outcome.json = "{\"file\": ";
         AppendJsonString(outcome.json, std::string_view(file));
+        outcome.json += ", \"format\": ";
+        AppendJsonString(outcome.json, FormatName(text.Format).toStdString());
+        outcome.json += ", \"title\": ";
+        if (text.Title.isEmpty()) {
+            outcome.json += "null";
+        } else {
+            AppendJsonString(outcome.json, text.Title.toStdString());
+        }
         outcome.json += ", ";
         AppendDigestFields(outcome.json, *digest, true, true);
         return outcome;

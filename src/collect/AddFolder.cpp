@@ -1,6 +1,7 @@
 #include "collect/AddFolder.h"
 
 #include "batch/Paths.h"
+#include "collect/NameOrder.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -199,15 +200,22 @@ void FolderWalk::Collect(QStringList& folders, bool recurse) {
 Listing FolderWalk::ListSubfolders(const QString& folder, QStringList& found) {
     try {
         const QByteArray parent = QFile::encodeName(folder);
+        QStringList names;
         const int error = ReadEntries(parent, [&](std::string_view name, unsigned char type) {
             if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN) return;
-            const std::optional<FolderId> id = FolderIdOf(parent + BytesOf(name));
-            if (!id) return;
-            host_.YieldToEventLoop();
             if (name.size() >= PATH_MAX || HasUnsafeCharacters(name)) return;
-            if (!taken_.insert(*id).second) return;
-            found.append(folder + QFile::decodeName(BytesOf(name)) + PathSeparator);
+            names.append(QFile::decodeName(BytesOf(name)));
         });
+        // Taken in name order, so that of two links to one folder the walk
+        // keeps the same one every time.
+        SortInNameOrder(names);
+        for (const QString& name : std::as_const(names)) {
+            const std::optional<FolderId> id = FolderIdOf(parent + QFile::encodeName(name));
+            if (!id) continue;
+            host_.YieldToEventLoop();
+            if (!taken_.insert(*id).second) continue;
+            found.append(folder + name + PathSeparator);
+        }
         if (error == 0) return Listing::Complete;
         const bool gone = error == EACCES || error == EPERM || error == ENOENT || error == ENOTDIR;
         return gone ? Listing::Gone : Listing::Failed;
@@ -314,6 +322,7 @@ QStringList ListFiles(const QString& folder, const QString& pattern) {
         const QString name = QFile::decodeName(BytesOf(bytes));
         if (MatchesFilePattern(name, pattern) && IsExistingFile(prefix + name)) names.append(name);
     });
+    SortInNameOrder(names);
     return names;
 }
 

@@ -58,13 +58,13 @@ bool MatchesFilePattern(const QString& name, const QString& pattern);
 QString PatternForExtension(const QString& extension);
 
 // The names of one folder's files (hidden ones included, folders and special
-// files excluded) that match the pattern, in the order of the directory
-// listing. A folder that cannot be listed gives none.
+// files excluded) that match the pattern, in the order a file manager shows
+// them (SortInNameOrder). A folder that cannot be listed gives none.
 QStringList ListFiles(const QString& folder, const QString& pattern);
 
 // Appends to the set, level by level, every qualifying descendant of its
 // entries (all ending in "/"): first all children, in the order of their
-// parents, then all grandchildren, and so on. An entry that cannot be listed
+// parents and each parent's in name order, then all grandchildren, and so on. An entry that cannot be listed
 // for lack of permission, or that vanished, is taken out of the set. Each real
 // folder is taken at most once, so a loop of symbolic links ends. Failures are
 // reported with FolderWalkOrigin through the host's reporter.
@@ -72,7 +72,7 @@ void GetSubDirectories2016(QStringList& folders, bool recurse, FolderWalkHost& h
 
 // Appends every qualifying file of the folder's tree to the host's file list:
 // the folder's own files first, then those of its subfolders level by level,
-// each folder's in the order of its listing. Names that start with "~" and
+// each folder's in name order (SortInNameOrder). Names that start with "~" and
 // files whose attribute value is exactly 34 are left out.
 // trap: numbers the steps 116 to 134 of "Add All File(s) In Folder" and
 // reports their failures; nullptr for a dropped folder, whose failing steps

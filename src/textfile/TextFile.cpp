@@ -144,8 +144,6 @@ std::u16string Decode(QStringDecoder& decoder, QByteArrayView bytes) {
     return text;
 }
 
-std::u16string DecodeWindows1252(QByteArrayView bytes);
-
 // UTF-8 without a mark, decoded as DecodeWholeText decodes it, into `text`,
 // which holds at least two code units more than there are bytes. The halves
 // meet after a line feed, which no ill-formed sequence can span; each is
@@ -225,16 +223,6 @@ std::u16string DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding co
     return text;
 }
 
-std::u16string DecodeWindows1252(QByteArrayView bytes) {
-    std::u16string text(static_cast<std::size_t>(bytes.size()), u'\0');
-    for (qsizetype at = 0; at < bytes.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        text[static_cast<std::size_t>(at)] =
-            byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : char16_t{byte};
-    }
-    return text;
-}
-
 QByteArray EncodeWindows1252(std::u16string_view text) {
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(text.size()));
@@ -272,6 +260,16 @@ QByteArray EncodeUnicode(std::u16string_view text, QStringConverter::Encoding co
 }
 
 }  // namespace
+
+std::u16string DecodeWindows1252(QByteArrayView bytes) {
+    std::u16string text(static_cast<std::size_t>(bytes.size()), u'\0');
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        text[static_cast<std::size_t>(at)] =
+            byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : char16_t{byte};
+    }
+    return text;
+}
 
 WholeText DecodeWholeText(QByteArrayView bytes) {
     for (const ByteOrderMark& mark : kMarks) {

@@ -101,6 +101,10 @@ WholeText DecodeWholeText(QByteArrayView bytes);
 // Standard input read whole and decoded, refused as "-" when it is binary.
 WholeText ReadWholeStandardInput();
 
+// Single bytes as Windows-1252, every byte kept: the five the code page
+// leaves undefined become the C1 controls of the same value.
+std::u16string DecodeWindows1252(QByteArrayView bytes);
+
 // The bytes of a result in the given encoding class, with its mark where the
 // class has one.
 QByteArray EncodeText(std::u16string_view text, TextEncoding encoding);

@@ -434,6 +434,63 @@ TEST_F(OneFileJobTest, ReportsAFailedWriteAndKeepsTheResult) {
     EXPECT_EQ(Read(source), "Short text here.");
 }
 
+// A document's result is UTF-8 text named after it, marked at once so that a
+// text file of the same name beside it is never taken.
+TEST_F(OneFileJobTest, CondensesADocumentIntoATextResult) {
+    const QString html = Write("in/report.html",
+                               "<html><head><title>Report</title></head><body><h1>Rivers</h1>"
+                               "<p>Rivers carry water to the sea. Rivers carry boats.</p>"
+                               "<p>Caf\xC3\xA9 owners like rivers.</p></body></html>");
+    const QString rtf = Write("in/report.rtf", "{\\rtf1 Short words here.\\par}");
+    Write("in/report.txt", "A text of its own.");
+    QDir().mkpath(Path("out"));
+    const struct {
+        QString source;
+        SaveChoice choice;
+        QString expected;
+        DocumentFormat format;
+    } cases[] = {
+        {html, {}, Path("in/report_Summarized.txt"), DocumentFormat::Html},
+        {html, {true, Path("out")}, Path("out/report_Summarized.txt"), DocumentFormat::Html},
+        {rtf, {}, Path("in/report_Summarized_Summarized.txt"), DocumentFormat::Rtf},
+    };
+    RecordingReporter reporter;
+    Trap trap(reporter, BatchRunOrigin);
+    BatchSources batch({html, rtf, Path("in/report.txt")});
+    for (const auto& c : cases) {
+        const OneFileResult done = SummarizeOneFile(c.source, 100, c.choice, batch, trap);
+        EXPECT_EQ(done.OutputPath, c.expected);
+        ASSERT_TRUE(done.Written);
+        EXPECT_EQ(done.Result->Format, c.format);
+        EXPECT_EQ(done.Result->Encoding, TextEncoding::Utf8);
+    }
+    EXPECT_TRUE(reporter.reports.empty());
+    // The same words as a UTF-8 text file give the same result.
+    const QString text = Write("same/words.txt",
+                               "Rivers\n\nRivers carry water to the sea. Rivers carry boats.\n\n"
+                               "Caf\xC3\xA9 owners like rivers.");
+    BatchSources alone({text});
+    const OneFileResult same = SummarizeOneFile(text, 100, {}, alone, trap);
+    ASSERT_TRUE(same.Written);
+    EXPECT_EQ(Read(Path("out/report_Summarized.txt")), Read(same.OutputPath));
+    EXPECT_TRUE(Read(same.OutputPath).startsWith("Started with 14 words"));
+    EXPECT_EQ(Read(Path("in/report.txt")), "A text of its own.");
+}
+
+TEST_F(OneFileJobTest, WritesNothingForABadDocument) {
+    const QString source = Write("broken.docx", "PK\x03\x04 and nothing else");
+    RecordingReporter reporter;
+    Trap trap(reporter, BatchRunOrigin);
+    BatchSources batch({source});
+    const OneFileResult done = SummarizeOneFile(source, 75, {}, batch, trap);
+    EXPECT_EQ(done.OutputPath, Path("broken_Summarized.txt"));
+    EXPECT_FALSE(done.Written);
+    EXPECT_FALSE(QFileInfo::exists(done.OutputPath));
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].line, 140);
+    EXPECT_EQ(reporter.reports[0].description, (source + ": damaged container").toStdString());
+}
+
 TEST_F(OneFileJobTest, GivesAnEmptyTextTwoZeroCounts) {
     const QString source = Write("empty.txt", " \r\n");
     RecordingReporter reporter;

@@ -94,6 +94,19 @@ TEST_F(CliTest, WritesResultsBesideTheSourcesOrIntoTheFolder) {
     EXPECT_EQ(Read(a), Text);
 }
 
+TEST_F(CliTest, CondensesDocumentsIntoTextResultsAndGoesOnAfterABadOne) {
+    Write("report.rtf", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}Apple apple berry.\\par "
+                        "Apple berry berry.\\par}");
+    Write("broken.pdf", "%PDF-1.4\nno more");
+    Write("same.txt", "Apple apple berry.\n\nApple berry berry.");
+    const Outcome run = RunCli({"-k", "70", "report.rtf", "broken.pdf", "same.txt"}, dir_.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "lintavo-cli: broken.pdf: damaged PDF\n");
+    EXPECT_EQ(Read(Path("report_Summarized.txt")), Read(Path("same_Summarized.txt")));
+    EXPECT_TRUE(Read(Path("report_Summarized.txt")).startsWith("Started with 6 words\n"));
+    EXPECT_FALSE(QFile::exists(Path("broken_Summarized.txt")));
+}
+
 TEST_F(CliTest, ReportsAFailedWriteAndExitsWithOne) {
     Write("a.txt", Text);
     Write("b.txt", Text);

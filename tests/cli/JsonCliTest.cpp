@@ -74,8 +74,10 @@ TEST_F(JsonCliTest, AgreesWithTheTextResultsAndItsOffsetsPickTheKeptSentences) {
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QJsonObject& object = objects[static_cast<std::size_t>(i)];
         SCOPED_TRACE(files[i].toStdString());
-        EXPECT_EQ(object.keys(), (QStringList{"file", "kept", "keywords", "percentage", "sentences",
-                                              "summary", "words"}));
+        EXPECT_EQ(object.keys(), (QStringList{"file", "format", "kept", "keywords", "percentage",
+                                              "sentences", "summary", "title", "words"}));
+        EXPECT_EQ(object["format"].toString(), "text");
+        EXPECT_TRUE(object["title"].isNull());
         EXPECT_EQ(object["file"].toString(), files[i]);
 
         const QString text = QString::fromUtf8(RunCli({"-c", "-k", "25", files[i]}).out);
@@ -116,16 +118,37 @@ TEST_F(JsonCliTest, GivesAnErrorObjectForAFileThatFailsAndGoesOn) {
     const Outcome run = RunCli({"--json", "-k", "70", "a.txt", "missing.txt", "-"}, dir_.path(),
                                "Seven words stand here in one line.");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, R"({"file": "a.txt", "words": 7, "kept": 3, "percentage": 42.86, )"
+    EXPECT_EQ(run.out, R"({"file": "a.txt", "format": "text", "title": null, "words": 7, "kept": 3, "percentage": 42.86, )"
                        R"("keywords": ["apple", "berry", "cherry"], "sentences": [[33, 53]], )"
                        R"("summary": "Apple berry berry."})"
                        "\n"
                        R"({"file": "missing.txt", "error": "No such file or directory"})"
                        "\n"
-                       R"({"file": "-", "words": 7, "kept": 0, "percentage": 0, )"
+                       R"({"file": "-", "format": "text", "title": null, "words": 7, "kept": 0, "percentage": 0, )"
                        R"("keywords": ["seven", "words", "stand"], "sentences": [], "summary": ""})"
                        "\n");
     EXPECT_EQ(run.err, "lintavo-cli: missing.txt: No such file or directory\n");
+}
+
+TEST_F(JsonCliTest, TellsEachDocumentsFormatAndTitle) {
+    Write("page.html", "<html><head><title>The Orchard</title></head><body><p>Apple trees grow. "
+                       "Berry bushes grow.</p><script>var hidden = 1;</script></body></html>");
+    Write("notes.md", "# Fruit Notes\n\nCherry trees [bloom](http://example.org/bloom) early.\n");
+    Write("broken.docx", "PK\x03\x04 and nothing");
+    const Outcome run =
+        RunCli({"--json", "-k", "99", "page.html", "notes.md", "broken.docx"}, dir_.path());
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<QJsonObject> objects = ObjectsOf(run.out);
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0]["format"].toString(), "HTML");
+    EXPECT_EQ(objects[0]["title"].toString(), "The Orchard");
+    EXPECT_EQ(objects[0]["words"].toInt(), 6);
+    EXPECT_EQ(objects[0]["summary"].toString(), "Apple trees grow.  Berry bushes grow.");
+    EXPECT_EQ(objects[1]["format"].toString(), "Markdown");
+    EXPECT_EQ(objects[1]["title"].toString(), "Fruit Notes");
+    EXPECT_FALSE(objects[1]["summary"].toString().contains("http"));
+    EXPECT_EQ(objects[2]["error"].toString(), "damaged container");
+    EXPECT_EQ(run.err, "lintavo-cli: broken.docx: damaged container\n");
 }
 
 // Records of several sentences each, with ids of every kind and an occasional
@@ -224,6 +247,8 @@ TEST_F(JsonCliTest, ARecordCondensesAsItsTextDoesInAFile) {
     for (std::size_t i = 0; i < fromFiles.size(); ++i) {
         QJsonObject expected = fromFiles[i];
         expected.remove("file");
+        expected.remove("format");
+        expected.remove("title");
         expected.remove("percentage");
         expected["id"] = files[static_cast<qsizetype>(i)];
         EXPECT_EQ(fromRecords[i], expected) << files[static_cast<qsizetype>(i)].toStdString();
@@ -271,7 +296,8 @@ TEST_F(JsonCliTest, OpensANameThatIsNotUtf8ByItsBytes) {
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 1);
     const QByteArray out = process.readAllStandardOutput();
-    EXPECT_TRUE(out.startsWith("{\"file\": \"caf\xEF\xBF\xBD.txt\", \"words\": 7, \"kept\": 3"))
+    EXPECT_TRUE(out.startsWith("{\"file\": \"caf\xEF\xBF\xBD.txt\", \"format\": \"text\", "
+                               "\"title\": null, \"words\": 7, \"kept\": 3"))
         << out.toStdString();
     EXPECT_TRUE(
         out.endsWith("{\"file\": \"x\xEF\xBF\xBD\", \"error\": \"No such file or directory\"}\n"))

@@ -119,30 +119,18 @@ class FolderTree : public ::testing::Test {
     std::vector<std::string> locked_;
 };
 
-TEST_F(FolderTree, AddsFilesFolderByFolderLevelByLevelInListingOrder) {
-    Make({"a.txt", "b.txt", "c.txt", "one/", "two/", "three/", "one/1.txt", "one/2.txt",
-          "two/3.txt", "three/4.txt", "one/deep/", "two/deep/", "one/deep/5.txt", "two/deep/6.txt",
-          "one/deep/deeper/", "one/deep/deeper/7.txt"});
+TEST_F(FolderTree, AddsFilesFolderByFolderLevelByLevelInNameOrder) {
+    Make({"a10.txt", "B1.txt", "a2.txt", "b.txt", "A3.txt", "d10/", "D2/", "d1/", "d10/f.txt",
+          "D2/f.txt", "d1/f.txt", "d1/deep/", "D2/deep/", "d1/deep/f.txt", "D2/deep/f.txt",
+          "d1/deep/deeper/", "d1/deep/deeper/f.txt"});
 
-    // Breadth first, each folder in the order its directory listing gives.
-    QStringList expected;
-    std::deque<fs::path> queue{fs::path()};
-    while (!queue.empty()) {
-        const fs::path relative = queue.front();
-        queue.pop_front();
-        for (const fs::directory_entry& entry : fs::directory_iterator(Raw(relative.string()))) {
-            const fs::path child = relative / entry.path().filename();
-            if (entry.is_directory()) queue.push_back(child);
-            if (entry.is_regular_file()) expected.append(Listed(child.string()));
-        }
-    }
-    ASSERT_EQ(expected.size(), 10);
-
-    const QStringList added = Collect();
-    EXPECT_EQ(added, expected);
-    for (qsizetype i = 1; i < added.size(); ++i) {
-        EXPECT_LE(added[i - 1].count(u'/'), added[i].count(u'/')) << "deeper file before " << i;
-    }
+    // Each folder's files as a file manager lists them, then the subfolders'
+    // level by level, each level in the name order of the parents.
+    EXPECT_EQ(Collect(), QStringList({Listed("a2.txt"), Listed("A3.txt"), Listed("a10.txt"),
+                                      Listed("b.txt"), Listed("B1.txt"), Listed("d1/f.txt"),
+                                      Listed("D2/f.txt"), Listed("d10/f.txt"),
+                                      Listed("d1/deep/f.txt"), Listed("D2/deep/f.txt"),
+                                      Listed("d1/deep/deeper/f.txt")}));
 }
 
 TEST_F(FolderTree, LeavesOutPlainHiddenFilesButWalksHiddenFolders) {
@@ -337,15 +325,9 @@ TEST_F(FolderTree, ListFilesGivesBareNamesOfFilesOnly) {
           "\xef\xbf\xbd.txt"});
     ASSERT_EQ(::mkfifo(Raw("pipe.txt").c_str(), 0644), 0);
 
-    QStringList inListingOrder;
-    for (const fs::directory_entry& entry : fs::directory_iterator(Raw(""))) {
-        const std::string name = entry.path().filename().string();
-        if (name != "README" && name != "\xff.txt" && entry.is_regular_file()) {
-            inListingOrder.append(QString::fromStdString(name));
-        }
-    }
-    EXPECT_EQ(ListFiles(Root(), "*.txt"), inListingOrder);
-    EXPECT_EQ(ListFiles(Root() + "/", "*.TXT"), inListingOrder);
+    const QStringList expected{".hidden.txt", "a.txt", "\ufffd.txt"};
+    EXPECT_EQ(ListFiles(Root(), "*.txt"), expected);
+    EXPECT_EQ(ListFiles(Root() + "/", "*.TXT"), expected);
     EXPECT_EQ(ListFiles(Root() + "/", "*").size(), 4);
     EXPECT_TRUE(ListFiles(Folder("missing"), "*.*").isEmpty());
 }

@@ -1,0 +1,231 @@
+#include "documents/Document.h"
+
+#include "documents/Readers.h"
+#include "textfile/FileNames.h"
+
+#include <magic.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lintavo {
+
+namespace {
+
+using documents::DocumentError;
+using documents::Extracted;
+
+// The bytes libmagic looks at; enough for every type told here.
+constexpr qsizetype kMagicBytes = 1 << 16;
+
+QString ExtensionOf(const QString& path) {
+    const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot <= 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+DocumentFormat FormatOfExtension(const QString& extension) {
+    if (extension == u"md" || extension == u"markdown" || extension == u"mkd")
+        return DocumentFormat::Markdown;
+    if (extension == u"html" || extension == u"htm" || extension == u"xhtml")
+        return DocumentFormat::Html;
+    if (extension == u"rtf") return DocumentFormat::Rtf;
+    if (extension == u"pdf") return DocumentFormat::Pdf;
+    if (extension == u"docx") return DocumentFormat::Docx;
+    if (extension == u"odt") return DocumentFormat::Odt;
+    if (extension == u"epub") return DocumentFormat::Epub;
+    return DocumentFormat::Text;
+}
+
+bool IsRegularFile(const QString& path) {
+    struct stat info {};
+    return !HoldsNul(path) && ::stat(EncodeFileName(path).constData(), &info) == 0 &&
+           S_ISREG(info.st_mode);
+}
+
+// One libmagic handle per thread: the library's handles are not shared.
+class Magic {
+  public:
+    Magic() {
+        cookie_ = magic_open(MAGIC_MIME_TYPE | MAGIC_NO_CHECK_COMPRESS | MAGIC_NO_CHECK_ELF |
+                             MAGIC_NO_CHECK_TAR | MAGIC_ERROR);
+        if (cookie_ != nullptr && magic_load(cookie_, nullptr) != 0) {
+            magic_close(cookie_);
+            cookie_ = nullptr;
+        }
+    }
+    ~Magic() {
+        if (cookie_ != nullptr) magic_close(cookie_);
+    }
+    std::string TypeOf(const QByteArray& bytes) {
+        if (cookie_ == nullptr) return {};
+        const char* type =
+            magic_buffer(cookie_, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return type == nullptr ? std::string() : std::string(type);
+    }
+
+  private:
+    magic_t cookie_ = nullptr;
+};
+
+std::string TypeOf(const QByteArray& head) {
+    thread_local Magic magic;
+    return magic.TypeOf(head);
+}
+
+// Opened by the name's own bytes, as the text-file reader opens it: a name
+// that is not UTF-8 still names its file.
+QByteArray ReadBytes(const QString& path, qsizetype limit) {
+    const int fd = ::open(EncodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError(path, qt_error_string(errno));
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const qsizetype wanted = limit < 0
+                                     ? qsizetype{sizeof buffer}
+                                     : std::min<qsizetype>(sizeof buffer, limit - bytes.size());
+        if (wanted <= 0) break;
+        const ssize_t count = ::read(fd, buffer, static_cast<std::size_t>(wanted));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            const int error = errno;
+            ::close(fd);
+            throw FileError(path, qt_error_string(error));
+        }
+        if (count == 0) break;
+        bytes.append(buffer, count);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+DocumentFormat FormatOfContainer(std::string_view bytes) {
+    const std::string kind = documents::ContainerKind(bytes);
+    if (kind == "docx") return DocumentFormat::Docx;
+    if (kind == "odt") return DocumentFormat::Odt;
+    if (kind == "epub") return DocumentFormat::Epub;
+    return DocumentFormat::Text;
+}
+
+std::string_view ViewOf(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+Extracted Extract(DocumentFormat format, const QString& path) {
+    if (format == DocumentFormat::Pdf)
+        return documents::ReadPdf(EncodeFileName(path).toStdString());
+    const QByteArray bytes = ReadBytes(path, -1);
+    switch (format) {
+        case DocumentFormat::Html:
+            return documents::ReadHtml(ViewOf(bytes));
+        case DocumentFormat::Markdown:
+            return documents::ReadMarkdown(ViewOf(bytes));
+        case DocumentFormat::Rtf:
+            return documents::ReadRtf(ViewOf(bytes));
+        case DocumentFormat::Docx:
+            return documents::ReadDocx(ViewOf(bytes));
+        case DocumentFormat::Odt:
+            return documents::ReadOdt(ViewOf(bytes));
+        case DocumentFormat::Epub:
+            return documents::ReadEpub(ViewOf(bytes));
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+QString FormatName(DocumentFormat format) {
+    switch (format) {
+        case DocumentFormat::Html:
+            return QStringLiteral("HTML");
+        case DocumentFormat::Markdown:
+            return QStringLiteral("Markdown");
+        case DocumentFormat::Rtf:
+            return QStringLiteral("RTF");
+        case DocumentFormat::Docx:
+            return QStringLiteral("DOCX");
+        case DocumentFormat::Odt:
+            return QStringLiteral("ODT");
+        case DocumentFormat::Epub:
+            return QStringLiteral("EPUB");
+        case DocumentFormat::Pdf:
+            return QStringLiteral("PDF");
+        case DocumentFormat::Text:
+            break;
+    }
+    return QStringLiteral("text");
+}
+
+DocumentFormat DetectFormat(const QString& path) {
+    const QString extension = ExtensionOf(path);
+    if (extension == u"txt" || !IsRegularFile(path)) return DocumentFormat::Text;
+    QByteArray head;
+    try {
+        head = ReadBytes(path, kMagicBytes);
+    } catch (const FileError&) {
+        return DocumentFormat::Text;  // the text reader tells why
+    }
+    const std::string type = TypeOf(head);
+    if (type == "application/pdf") return DocumentFormat::Pdf;
+    if (type == "text/rtf" || type == "application/rtf") return DocumentFormat::Rtf;
+    if (type == "text/html" || type == "application/xhtml+xml") return DocumentFormat::Html;
+    if (head.startsWith("PK\x03\x04")) {
+        try {
+            const DocumentFormat container = FormatOfContainer(ViewOf(ReadBytes(path, -1)));
+            if (container != DocumentFormat::Text) return container;
+        } catch (const FileError&) {
+            return DocumentFormat::Text;
+        }
+    }
+    const DocumentFormat named = FormatOfExtension(extension);
+    // A zip that is none of ours, or a binary file, is refused as binary, not
+    // by a reader that was promised something else; text goes to the reader
+    // its name asks for.
+    const bool looksText = type.starts_with("text/") || type == "application/json" ||
+                           type == "application/x-empty" || type.empty();
+    if (named == DocumentFormat::Markdown || named == DocumentFormat::Html ||
+        named == DocumentFormat::Rtf)
+        return looksText ? named : DocumentFormat::Text;
+    return named;
+}
+
+Document ReadDocument(const QString& path, std::size_t longestText) {
+    const DocumentFormat format = DetectFormat(path);
+    Document document;
+    document.Format = format;
+    if (format == DocumentFormat::Text) {
+        WholeText text = ReadWholeTextFile(path, longestText);
+        document.Text = std::move(text.Text);
+        document.Encoding = text.Encoding;
+        document.Permissions = text.Permissions;
+        return document;
+    }
+    struct stat info {};
+    if (::stat(EncodeFileName(path).constData(), &info) == 0)
+        document.Permissions = info.st_mode & 0777;
+    Extracted extracted;
+    try {
+        extracted = Extract(format, path);
+    } catch (const DocumentError& error) {
+        throw FileError(path, QString::fromUtf8(error.what()));
+    }
+    document.Text = QString::fromUtf8(extracted.Text).toStdU16String();
+    document.Title = QString::fromUtf8(extracted.Title);
+    return document;
+}
+
+const QStringList& DocumentExtensions() {
+    static const QStringList extensions{QStringLiteral("pdf"),      QStringLiteral("docx"),
+                                        QStringLiteral("odt"),      QStringLiteral("epub"),
+                                        QStringLiteral("html"),     QStringLiteral("htm"),
+                                        QStringLiteral("xhtml"),    QStringLiteral("md"),
+                                        QStringLiteral("markdown"), QStringLiteral("rtf")};
+    return extensions;
+}
+
+}  // namespace lintavo

@@ -1,0 +1,70 @@
+#include "documents/ZipArchive.h"
+
+#include "documents/Document.h"
+#include "documents/Readers.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace lintavo::documents {
+
+ZipArchive::ZipArchive(std::string_view bytes) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    if (source != nullptr) {
+        zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (zip_ == nullptr) zip_source_free(source);
+    }
+    zip_error_fini(&error);
+    if (zip_ == nullptr) throw DocumentError(DamagedContainer);
+    allowance_ = std::min<std::uint64_t>(LongestExpansion, ExpansionFactor * bytes.size());
+    std::uint64_t total = 0;
+    const zip_int64_t entries = zip_get_num_entries(zip_, 0);
+    for (zip_int64_t index = 0; index < entries; ++index) {
+        zip_stat_t stat;
+        if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+            !(stat.valid & ZIP_STAT_SIZE))
+            continue;
+        total += std::min<std::uint64_t>(stat.size, LongestExpansion + 1);
+        if (total > allowance_) {
+            zip_discard(zip_);
+            throw DocumentError(ArchiveTooLarge);
+        }
+    }
+}
+
+ZipArchive::~ZipArchive() {
+    zip_discard(zip_);
+}
+
+bool ZipArchive::Has(const std::string& name) const {
+    return zip_name_locate(zip_, name.c_str(), 0) >= 0;
+}
+
+std::string ZipArchive::Read(const std::string& name) {
+    const zip_int64_t index = zip_name_locate(zip_, name.c_str(), 0);
+    zip_stat_t stat;
+    if (index < 0 || zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
+        throw DocumentError(DamagedContainer);
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > allowance_)
+        throw DocumentError(ArchiveTooLarge);
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
+        zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0), &zip_fclose);
+    if (!file) throw DocumentError(DamagedContainer);
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const zip_int64_t count = zip_fread(file.get(), buffer, sizeof buffer);
+        if (count < 0) throw DocumentError(DamagedContainer);
+        if (count == 0) break;
+        if (static_cast<std::uint64_t>(count) > allowance_) throw DocumentError(ArchiveTooLarge);
+        allowance_ -= static_cast<std::uint64_t>(count);
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    return bytes;
+}
+
+}  // namespace lintavo::documents

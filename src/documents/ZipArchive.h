@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct zip;
+
+namespace lintavo::documents {
+
+// A zip container read from memory. Opening checks what its entries would
+// expand to, so that no entry is read from an archive that would grow past
+// ExpansionFactor times its size or past LongestExpansion; reading counts
+// what the entries really give, in case their sizes lie.
+class ZipArchive {
+  public:
+    explicit ZipArchive(std::string_view bytes);
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    bool Has(const std::string& name) const;
+    // The entry's bytes; throws DocumentError(DamagedContainer) when it is
+    // missing or damaged.
+    std::string Read(const std::string& name);
+
+  private:
+    struct zip* zip_ = nullptr;
+    std::uint64_t allowance_ = 0;  // bytes still to be expanded
+};
+
+}  // namespace lintavo::documents

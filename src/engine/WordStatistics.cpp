@@ -1,0 +1,73 @@
+#include "engine/Summarizer.h"
+#include "engine/SummarizerInternals.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace lintavo {
+
+using SummarizerInternals::ToInt32;
+
+std::vector<int32_t> Summarizer::WordSequenceOccurances(int32_t word) const {
+    std::vector<int32_t> positions;
+    for (std::size_t at = 0; at < WordSequence.size(); ++at) {
+        if (WordSequence[at].Def == word) positions.push_back(static_cast<int32_t>(at + 1));
+    }
+    return positions;
+}
+
+std::vector<int32_t> Summarizer::SentenceOccurances(int32_t word) const {
+    std::vector<int32_t> numbers;
+    for (const SentenceInfo& sentence : Sentences) {
+        VisitWords(sentence, [&](int32_t def) {
+            if (def == word) numbers.push_back(sentence.SequenceIndex);
+        });
+    }
+    return numbers;
+}
+
+void Summarizer::SortWordsByOccurance() {
+    Trap trap(reporter_, "in Quorvane.Summarizer.SortWordsByOccurance ");
+    trap.step(100, [&] {
+        // Descending by occurrences; a stable sort keeps first appearance
+        // first among equals.
+        RankedWords.clear();
+        for (int32_t position = 1; position <= Words.Count(); ++position) {
+            if (!Words.Item(position).ShouldIgnore) RankedWords.push_back(position);
+        }
+        std::ranges::stable_sort(RankedWords, std::greater<>{}, [&](int32_t position) {
+            return Words.Item(position).Occurrences();
+        });
+    });
+    trap.step(102, [&] {
+        const auto n = static_cast<double>(RankedWords.size());
+        const int32_t lo = std::max(1, ToInt32(n * 0.1));
+        const int32_t hi = ToInt32(n * 0.4);
+        for (int32_t rank = lo; rank <= hi; ++rank) {
+            Words.Item(RankedWords[static_cast<std::size_t>(rank - 1)]).IsInScoreRange = true;
+        }
+    });
+    trap.step(104, [&] {
+        // One byte per word, read once per token: the band in a compact form.
+        std::vector<uint8_t> inBand(static_cast<std::size_t>(Words.Count()) + 1, 0);
+        for (int32_t position = 1; position <= Words.Count(); ++position) {
+            inBand[static_cast<std::size_t>(position)] = Words.Item(position).IsInScoreRange;
+        }
+        for (SentenceInfo& sentence : Sentences) {
+            VisitWords(sentence, [&](int32_t def) {
+                sentence.TotalScoringWords += inBand[static_cast<std::size_t>(def)];
+            });
+        }
+    });
+}
+
+std::vector<std::u16string> Summarizer::keyWords(std::size_t count) const {
+    std::vector<std::u16string> words;
+    for (std::size_t rank = 0; rank < std::min(count, RankedWords.size()); ++rank)
+        words.push_back(Words.Item(RankedWords[rank]).Token);
+    return words;
+}
+
+}  // namespace lintavo

@@ -1,0 +1,143 @@
+#include "documents/Readers.h"
+
+#include "documents/Document.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace lintavo::documents {
+namespace {
+
+struct Case {
+    const char* name;
+    std::string input;
+    std::string text;
+    std::string title;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void ExpectReads(const std::function<Extracted(std::string_view)>& read, const Case& c) {
+    const Extracted extracted = read(c.input);
+    EXPECT_EQ(extracted.Text, c.text) << c.name;
+    EXPECT_EQ(extracted.Title, c.title) << c.name;
+}
+
+TEST(ParagraphTextTest, CollapsesSpaceKeepsTheStrongestBreakAndSpellsOutLigatures) {
+    ParagraphText text;
+    text.EndParagraph();
+    text.Add("  The \t ﬁrst\n");
+    text.Add("para\u00ADgraph ");
+    text.LineBreak();
+    text.Add(" ");
+    text.EndParagraph();
+    text.Add("ﬄ ends ");
+    text.EndParagraph();
+    EXPECT_EQ(text.Take(), "The first paragraph\n\nffl ends");
+}
+
+class HtmlTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(HtmlTest, GivesTheWordsInParagraphs) {
+    ExpectReads(ReadHtml, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HtmlTest,
+    ::testing::Values(
+        Case{"paragraphs_headings_and_title",
+             "<html><head><title> The  river </title><style>p{color:red}</style></head><body>"
+             "<h1>Upstream</h1><p>Boats go <b>up</b> the river.</p><p>They come\nback down.</p>",
+             "Upstream\n\nBoats go up the river.\n\nThey come back down.", "The river"},
+        Case{"scripts_comments_and_link_targets_dropped",
+             "<p>Read <a href=\"http://example.org/manual\">the manual</a><!-- hidden words -->"
+             "<script>var secret = 1;</script> first.</p>",
+             "Read the manual first.", ""},
+        Case{"entities_decoded",
+             "<p>Fish &amp; chips &lt;3 caf&eacute; &#8212; done&nbsp;now</p>",
+             "Fish & chips <3 café \u2014 done\u00A0now", ""},
+        Case{"lists_and_table_cells_in_reading_order",
+             "<ul><li>one</li><li>two</li></ul><table><tr><td>a1</td><td>b1</td></tr>"
+             "<tr><td>a2</td><td>b2</td></tr></table>",
+             "one\n\ntwo\n\na1\n\nb1\n\na2\n\nb2", ""},
+        Case{"line_breaks_kept", "<p>first line<br>second line</p>", "first line\nsecond line", ""},
+        Case{"windows_1252_bytes", "<p>caf\xE9 \x93quoted\x94</p>", "café \u201Cquoted\u201D", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HtmlDepthTest, ThousandsOfNestedElementsAreRead) {
+    std::string html;
+    for (int i = 0; i < 3000; ++i) html += "<div>";
+    html += "deep words";
+    EXPECT_EQ(ReadHtml(html).Text, "deep words");
+}
+
+class MarkdownTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MarkdownTest, GivesTheWordsInParagraphs) {
+    ExpectReads(ReadMarkdown, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MarkdownTest,
+    ::testing::Values(
+        Case{"heading_is_title_and_paragraph",
+             "# The Harbour\n\nShips *wait* for the\ntide.\n\n## Later\n\nThey sail.\n",
+             "The Harbour\n\nShips wait for the tide.\n\nLater\n\nThey sail.", "The Harbour"},
+        Case{"link_targets_images_and_code_fences_dropped",
+             "See [the guide](https://example.org/guide \"Guide\") now.\n\n"
+             "![a picture of a cat](cat.png)\n\n```sh\nrm -rf build\n```\n\nUse `make` twice.\n",
+             "See the guide now.\n\nUse make twice.", ""},
+        Case{"list_items_apart",
+             "- apples are red\n- pears are green\n\n> quoted words\n",
+             "apples are red\n\npears are green\n\nquoted words", ""},
+        Case{"front_matter_title",
+             "---\ntitle: \"Notes on Rivers\"\ndate: 2024\n---\nWater flows &amp; falls.\n",
+             "Water flows & falls.", "Notes on Rivers"},
+        Case{"html_block_text_kept", "<div>\n<p>Inside a block.</p>\n</div>\n\nAfter it.\n",
+             "Inside a block.\n\nAfter it.", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class RtfTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RtfTest, GivesTheWordsInParagraphs) {
+    ExpectReads(ReadRtf, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RtfTest,
+    ::testing::Values(
+        Case{"paragraphs_and_tables_skipped",
+             "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0 Times New Roman;}}"
+             "{\\colortbl;\\red255\\green0\\blue0;}{\\stylesheet{\\s0 Normal;}}"
+             "{\\info{\\title The Mill}{\\author Someone}}"
+             "\\pard\\plain\\b Wheels\\b0  turn.\\par\nWater {\\i falls}.\\par}",
+             "Wheels turn.\n\nWater falls.", "The Mill"},
+        Case{"code_page_bytes_and_escapes",
+             "{\\rtf1\\ansi\\ansicpg1252 caf\\'e9 \\{braces\\} back\\\\slash\\emdash end\\par}",
+             "café {braces} back\\slash\u2014end", ""},
+        Case{"unicode_with_fallback",
+             "{\\rtf1\\uc1 Gr\\u252?n {\\uc2\\u8364\\'80\\'80} and \\u-10179?\\u-8704?.}",
+             "Grün € and 😀.", ""},
+        Case{"fields_keep_their_result_and_ignorable_destinations_skip",
+             "{\\rtf1 See {\\field{\\*\\fldinst HYPERLINK \"http://example.org\"}{\\fldrslt the "
+             "site}} {\\*\\unknowndest junk words}today.\\line Next\\tab line.}",
+             "See the site today.\nNext line.", ""},
+        Case{"binary_and_pictures_skipped",
+             "{\\rtf1 Before {\\pict\\pngblip 89504e47}\\bin3 {}x after.}", "Before after.", ""},
+        Case{"unbalanced_groups", "}}{\\rtf1 {{{ words \\", "words", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PdfLinesTest, JoinsLinesHyphenatedWordsAndPages) {
+    const Extracted extracted = PdfLinesToText(
+        "First line of a para-\ngraph and a well-\nKnown name.\n\nSecond para\xEF\xAC\x81nal.\n\fThird "
+        "on a new page.\n\n\f");
+    EXPECT_EQ(extracted.Text,
+              "First line of a paragraph and a well- Known name.\n\nSecond parafinal.\n\nThird on a "
+              "new page.");
+}
+
+}  // namespace
+}  // namespace lintavo::documents
