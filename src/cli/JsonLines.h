@@ -2,6 +2,7 @@
 
 #include "cli/Digest.h"
 #include "engine/SentenceRules.h"
+#include "engine/SummaryLength.h"
 
 #include <simdjson.h>
 
@@ -13,7 +14,7 @@
 namespace lintavo {
 
 struct JsonLinesOptions {
-    int keep = 75;
+    SummaryLength length;
     SentenceRules rules = SentenceRules::Natural;
     bool offsets = false;
     unsigned jobs = 1;

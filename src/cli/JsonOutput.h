@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/SentenceRules.h"
+#include "engine/SummaryLength.h"
 
 #include <string>
 #include <vector>
@@ -8,7 +9,7 @@
 namespace lintavo {
 
 struct JsonFilesOptions {
-    int keep = 75;
+    SummaryLength length;
     SentenceRules rules = SentenceRules::Natural;
     unsigned jobs = 1;
     std::vector<std::string> files;  // "-" reads standard input

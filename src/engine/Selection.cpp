@@ -105,15 +105,26 @@ void Summarizer::Select(double Percentage) {
     TotalRealWordsInSummary = 0;
     Kept.clear();
     KeptParagraphs.clear();
-    trap.step(116, [&] { Budget = WordBudget(TotalRealWordsInSource, Percentage); });
+    const bool inSentences = length_.unit == SummaryLength::Unit::Sentences;
+    trap.step(116, [&] {
+        Budget = length_.unit == SummaryLength::Unit::Percent
+                     ? WordBudget(TotalRealWordsInSource, Percentage)
+                     : length_.count;
+    });
     if (LevelValues.empty() || WordsAtOrAbove.size() != LevelValues.size()) return;
 
     // The totals grow from the top level down: the last level whose total
-    // fits is the lowest one.
-    const auto fits = std::upper_bound(WordsAtOrAbove.begin(), WordsAtOrAbove.end(),
-                                       static_cast<int64_t>(Budget));
-    if (fits == WordsAtOrAbove.begin()) return;
-    const auto level = static_cast<std::size_t>(fits - WordsAtOrAbove.begin() - 1);
+    // fits is the lowest one. Under a length in sentences the same holds of
+    // the sentence totals. (A ranking other than by score levels would take
+    // sentences in its own order while they fit, here.)
+    const auto lowestFitting = [&](const auto& totals) {
+        const auto fits = std::upper_bound(totals.begin(), totals.end(), Budget);
+        return fits - totals.begin() - 1;
+    };
+    const std::ptrdiff_t found =
+        inSentences ? lowestFitting(SentencesAtOrAbove) : lowestFitting(WordsAtOrAbove);
+    if (found < 0) return;
+    const auto level = static_cast<std::size_t>(found);
     ChosenLevel = static_cast<int32_t>(level);
     TotalRealWordsInSummary = static_cast<int32_t>(WordsAtOrAbove[level]);
 

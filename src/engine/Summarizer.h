@@ -5,6 +5,7 @@
 #include "engine/Language.h"
 #include "engine/Records.h"
 #include "engine/SentenceRules.h"
+#include "engine/SummaryLength.h"
 #include "engine/WordBreaker.h"
 
 #include <concepts>
@@ -75,6 +76,12 @@ class Summarizer {
     std::u16string SummarizeForSelectionAndReturnText(std::u16string&& SourceText,
                                                       double Percentage);
 
+    // Holds the summaries to come to at most a number of words or sentences
+    // instead of the Percentage they are given; a percent length (the
+    // default) goes back to the Percentage. The selection stays the lowest
+    // score level whose sentences fit, counted in the length's unit.
+    void SetLength(SummaryLength length) { length_ = length; }
+
     // Chooses the sentences for another share of the text already summarized,
     // without parsing or scoring it again: the budget, the chosen level, the
     // kept sentences and TotalRealWordsInSummary change, Summary does not until
@@ -120,6 +127,8 @@ class Summarizer {
     const std::vector<TextRange>& keptSentences() const { return Kept; }
     // The index in scoreLevels() of the lowest level kept; -1 when nothing is.
     int32_t chosenLevel() const { return ChosenLevel; }
+    // The most words the summary may keep; under a sentence length, the most
+    // sentences.
     int32_t budget() const { return Budget; }
     // The first `count` words of the ranking (most frequent first, ties in
     // order of first appearance), in lower case.
@@ -236,6 +245,7 @@ class Summarizer {
     std::vector<int32_t> KeptParagraphs;  // the paragraph of each range in Kept
     int32_t ChosenLevel = -1;
     int32_t Budget = 0;
+    SummaryLength length_;  // a percent: the Percentage decides
 };
 
 }  // namespace lintavo

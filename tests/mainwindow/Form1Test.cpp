@@ -360,7 +360,8 @@ TEST_F(Form1Test, ClosingDuringARunWritesNothingMore) {
         EXPECT_EQ(results[i], QString("%1_Summarized.txt").arg(i, 3, 10, QChar('0')));
         EXPECT_EQ(Read(Path("in/" + results[i])), ResultAt70) << results[i].toStdString();
     }
-    EXPECT_EQ(QDir(Path("in")).entryList(QDir::Files | QDir::Hidden).size(), Count + results.size());
+    EXPECT_EQ(QDir(Path("in")).entryList(QDir::Files | QDir::Hidden).size(),
+              Count + results.size());
     EXPECT_TRUE(dialogs_.messages.empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
