@@ -12,8 +12,8 @@ std::string ReportText(const RecordedReport& report) {
            ")";
 }
 
-Condenser::Condenser(SummaryLength length, SentenceRules rules)
-    : length_(length), summarizer_(reporter_, rules) {
+Condenser::Condenser(SummaryLength length, SentenceRules rules, Ranking ranking)
+    : length_(length), summarizer_(reporter_, rules, ranking) {
     summarizer_.SetLength(length);
 }
 
@@ -28,6 +28,7 @@ Digest Condenser::Condense(std::u16string&& text, bool withOffsets,
     digest.Words = summarizer_.TotalRealWordsInSource;
     digest.Kept = summarizer_.TotalRealWordsInSummary;
     digest.KeyWords = summarizer_.keyWords(KeyWordCount);
+    digest.TextLanguage = summarizer_.language();
     if (length_.unit != SummaryLength::Unit::Percent) digest.Limit = length_;
     if (withOffsets)
         digest.Sentences = CodePointRanges(summarizer_.source(), summarizer_.keptSentences());
@@ -76,7 +77,12 @@ void AppendDigestFields(std::string& out, const Digest& digest, bool withPercent
         if (i > 0) out += ", ";
         AppendJsonString(out, digest.KeyWords[i]);
     }
-    out += ']';
+    out += "], \"language\": ";
+    if (digest.TextLanguage == Language::Unclear) {
+        out += "null";
+    } else {
+        AppendJsonString(out, LanguageCode(digest.TextLanguage));
+    }
     if (withSentences) {
         out += ", \"sentences\": [";
         for (std::size_t i = 0; i < digest.Sentences.size(); ++i) {

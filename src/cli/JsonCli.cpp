@@ -23,10 +23,11 @@ void CheckJsonOptions(const JsonChoice& choice, const std::vector<std::string>& 
     if (files.empty() && !choice.lines) throw CLI::RequiredError("FILE");
 }
 
-int RunJson(const JsonChoice& choice, SummaryLength length, SentenceRules rules, unsigned jobs,
+int RunJson(const JsonChoice& choice, SummaryLength length, SentenceRules rules, Ranking ranking,
+            unsigned jobs,
             const std::vector<std::string>& files) {
-    if (choice.lines) return RunJsonLines({length, rules, choice.offsets, jobs, files});
-    return RunJsonFiles({length, rules, jobs, files});
+    if (choice.lines) return RunJsonLines({length, rules, ranking, choice.offsets, jobs, files});
+    return RunJsonFiles({length, rules, ranking, jobs, files});
 }
 
 }  // namespace lintavo

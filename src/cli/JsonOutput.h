@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Ranking.h"
 #include "engine/SentenceRules.h"
 #include "engine/SummaryLength.h"
 
@@ -11,6 +12,7 @@ namespace lintavo {
 struct JsonFilesOptions {
     SummaryLength length;
     SentenceRules rules = SentenceRules::Natural;
+    Ranking ranking = Ranking::Frequency;
     unsigned jobs = 1;
     std::vector<std::string> files;  // "-" reads standard input
 };

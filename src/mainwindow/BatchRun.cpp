@@ -97,7 +97,7 @@ void BatchRun::Work(BatchRun* self, std::shared_ptr<Shared> run) {
         // text's result is large.
         auto done = std::make_shared<const OneFileResult>(
             SummarizeOneFile(run->sources[i], run->sliderValue, run->choice, batch, trap,
-                             SentenceRules::Natural, mayWrite));
+                             SentenceRules::Natural, Ranking::Frequency, mayWrite));
         std::unique_lock lock(run->mutex);
         run->inFile = false;
         run->writing = false;

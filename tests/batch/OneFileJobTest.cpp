@@ -249,8 +249,8 @@ TEST_F(OneFileJobTest, WritesNothingWhenTheGateSaysNoAtTheLastMoment) {
         Trap trap(reporter, BatchRunOrigin);
         BatchSources batch({source});
         int asked = 0;
-        const OneFileResult done =
-            SummarizeOneFile(source, 70, {}, batch, trap, SentenceRules::Natural, [&] {
+        const OneFileResult done = SummarizeOneFile(
+            source, 70, {}, batch, trap, SentenceRules::Natural, Ranking::Frequency, [&] {
                 ++asked;
                 return open;
             });

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace lintavo {
@@ -78,6 +79,32 @@ TEST(Length, APercentIsTheShare) {
         EXPECT_EQ(byLength.Summary, byShare.Summary) << percent;
         EXPECT_EQ(byLength.budget(), byShare.budget()) << percent;
     }
+}
+
+// Under the centrality ranking sentences are taken in rank order while the
+// limit allows: at most N of them, or as many as there are candidates.
+TEST(Length, CentralityTakesSentencesInRankOrderUpToTheCount) {
+    const std::u16string text =
+        u"Winter storms damaged the harbour walls. Engineers inspected the damaged harbour walls "
+        u"on Monday. The council will repair the harbour walls before spring. A bakery on the "
+        u"square sells bread. Repairs to harbour walls cost the council dearly.";
+    RecordingReporter reporter;
+    Summarizer all(reporter, SentenceRules::Natural, Ranking::Centrality);
+    all.SetLength(SummaryLength::Sentences(100));
+    all.Summarize(text, 1.0);
+    const std::size_t candidates = all.keptSentences().size();
+    ASSERT_GE(candidates, 3u);
+    for (int32_t count = 1; count <= 4; ++count) {
+        Summarizer some(reporter, SentenceRules::Natural, Ranking::Centrality);
+        some.SetLength(SummaryLength::Sentences(count));
+        some.Summarize(text, 1.0);
+        EXPECT_EQ(some.keptSentences().size(), std::min<std::size_t>(count, candidates)) << count;
+        Summarizer words(reporter, SentenceRules::Natural, Ranking::Centrality);
+        words.SetLength(SummaryLength::Words(count * 5));
+        words.Summarize(text, 1.0);
+        EXPECT_LE(words.TotalRealWordsInSummary, count * 5) << count;
+    }
+    EXPECT_TRUE(reporter.reports.empty());
 }
 
 }  // namespace
