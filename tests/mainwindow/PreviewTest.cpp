@@ -108,6 +108,22 @@ TEST_F(PreviewTest, MarksWhatTheShareKeepsAndFollowsTheSlider) {
     EXPECT_NE(tint, Box()->palette().color(QPalette::Base));
 }
 
+// A document shows its words, not its markup, marked as its text would be.
+TEST_F(PreviewTest, ShowsADocumentsWordsAndMarksThem) {
+    Open();
+    QString html = "<html><head><title>Harbour</title><style>p { margin: 0 }</style></head><body>";
+    const QStringList paragraphs = QString::fromLatin1(Harbour).split("\r\n\r\n");
+    for (const QString& paragraph : paragraphs) html += "<p>" + paragraph + "</p>";
+    window_->AddToFileList(Write("harbour.html", (html + "</body></html>").toUtf8()));
+    Click(0);
+    WaitForPreview();
+    const QString text = paragraphs.join("\n\n");
+    EXPECT_EQ(Box()->toPlainText(), text);
+    Slider()->setValue(30);
+    EXPECT_EQ(Marked(), Expected(text, 30).first);
+    EXPECT_EQ(Line()->text(), Expected(text, 30).second);
+}
+
 TEST_F(PreviewTest, SaysWhatTheShareGives) {
     EXPECT_EQ(
         Preview::StatusText(262, 1074, {"harbour", "breakwater", "council", "storm", "funding"}),
