@@ -198,12 +198,13 @@ std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Tr
 }
 
 OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
-                               BatchSources& sources, Trap& trap, SentenceRules rules) {
+                               BatchSources& sources, Trap& trap, SentenceRules rules,
+                               const WriteGate& mayWrite) {
     OneFileResult result;
     trap.step(choice.ToFolder ? 126 : 130,
               [&] { result.OutputPath = ClaimOutputPath(source, choice, sources); });
     result.Result = CondenseFile(source, sliderValue, trap, rules);
-    if (!result.Result) return result;
+    if (!result.Result || (mayWrite && !mayWrite())) return result;
     result.Written = trap.step(154, [&] {
         WriteTextFile(result.Result->ResultText, result.OutputPath, result.Result->Encoding);
     });

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -112,11 +113,17 @@ struct OneFileResult {
     bool Written = false;
 };
 
+// Asked right before a result is written; false leaves it unwritten, as when
+// the run it belongs to was stopped while the file was being condensed.
+using WriteGate = std::function<bool()>;
+
 // One file of a batch run: the output path (claimed in the batch's record),
 // read, condense and write, each step reported through the trap. A source
-// that could not be read or condensed gets no result file.
+// that could not be read or condensed gets no result file, nor does one whose
+// gate says no.
 OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
                                BatchSources& sources, Trap& trap,
-                               SentenceRules rules = SentenceRules::Natural);
+                               SentenceRules rules = SentenceRules::Natural,
+                               const WriteGate& mayWrite = {});
 
 }  // namespace lintavo

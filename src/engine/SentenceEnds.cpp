@@ -1,5 +1,7 @@
 #include "engine/SentenceEnds.h"
 
+#include "engine/Unicode.h"
+
 #include <algorithm>
 #include <array>
 
@@ -28,28 +30,50 @@ bool IsOneOf(std::u16string_view word, const std::array<std::u16string_view, N>&
     return std::ranges::find(words, word) != words.end();
 }
 
+// Whether `previous`, written directly before the token, is a word in Greek
+// letters: there ";" is the question mark.
+bool AfterGreekWord(const ParsedToken* previous, std::u16string_view text) {
+    return previous != nullptr && previous->Def != 0 && !previous->FollowedByWhitespace &&
+           Unicode::ScriptOfWord(previous->Token(text)) == Unicode::Script::Greek;
+}
+
 }  // namespace
 
-// The token is a mark or a closer: it extends the run before it, or starts one.
+// The token may be a mark or a closer: it extends the run before it, or starts
+// one, or is neither and ends any run.
 bool SentenceEnds::ClosesRun(const ParsedToken& token, const ParsedToken* previous,
                              std::u16string_view text, std::size_t next) {
-    const bool isMark = IsMark(text[token.Start]);
+    const char16_t c = text[token.Start];
     const bool attached = previous != nullptr && !previous->FollowedByWhitespace;
-    if (runLength_ > 0 && attached) {
+    const bool isMark = IsMark(c) || (c == u';' && AfterGreekWord(previous, text));
+    const bool extends = runLength_ > 0 && attached;
+    if (!isMark && !IsCloser(c) && !(IsCloserAfterMark(c) && extends && runHasMark_)) {
+        runLength_ = 0;
+        return false;
+    }
+    if (extends) {
         ++runLength_;
         runHasMark_ = runHasMark_ || isMark;
+        runHasWideMark_ = runHasWideMark_ || IsWideMark(c);
     } else {
         runLength_ = 1;
         runHasMark_ = isMark;
+        runHasWideMark_ = IsWideMark(c);
         wordBeforeRun_ = attached && previous->Def != 0 ? *previous : ParsedToken{};
     }
     if (!runHasMark_) return false;
     const bool last = next >= text.size();
-    if (!token.FollowedByWhitespace && !last) return false;
+    if (!token.FollowedByWhitespace && !last) {
+        // Only a run of an ideographic or full-width mark ends where it ends.
+        if (!runHasWideMark_ || IsMarkOrCloser(text[next]) || IsCloserAfterMark(text[next]))
+            return false;
+        return true;
+    }
 
-    const bool singlePeriod = runLength_ == 1 && text[token.Start] == u'.';
+    const bool singlePeriod = runLength_ == 1 && c == u'.';
     const std::u16string_view word = singlePeriod ? wordBeforeRun_.Token(text) : u"";
-    const bool lowerCaseNext = !last && text[next] >= u'a' && text[next] <= u'z';
+    const bool lowerCaseNext =
+        !last && Unicode::IsLowerCase(Unicode::At(text.data(), next, text.size()).value);
     if (lowerCaseNext && (runLength_ > 1 || word.size() == 1 || IsOneOf(word, ContinuingWords))) {
         return false;
     }

@@ -11,8 +11,9 @@ namespace lintavo {
 // Decides, token by token in text order, which tokens close their sentence.
 //
 // Under the natural rules a sentence ends after a run of marks and closing
-// brackets or quotation marks, written together, that holds a ".", "?" or "!"
-// and is followed by white space or the end of the text, unless the run is
+// brackets or quotation marks, written together, that holds a sentence-end
+// mark and is followed by white space or the end of the text (an ideographic
+// or full-width mark needs neither), unless the run is
 // the period of an abbreviation, or an ellipsis, a one-letter word's period
 // ("U.S.", "e.g.") and the like followed by a word in lower case. So "3.14",
 // "www.example.com", "Dr. Smith" and "e.g. for" stay inside one sentence,
@@ -28,7 +29,7 @@ class SentenceEnds {
     bool Closes(const ParsedToken& token, const ParsedToken* previous, bool endsParagraph,
                 std::u16string_view text, std::size_t next) {
         if (rules_ == SentenceRules::Classic) return token.IsSentenceEnd;
-        if (token.Length != 1 || !IsMarkOrCloser(text[token.Start])) {
+        if (token.Length != 1 || !MayEndRun(text[token.Start])) {
             runLength_ = 0;
             return endsParagraph;
         }
@@ -36,12 +37,38 @@ class SentenceEnds {
         return endsParagraph || closes;
     }
 
-    static constexpr bool IsMark(char16_t c) { return c == u'.' || c == u'?' || c == u'!'; }
+    // The marks that end a sentence: ". ? !", the ideographic and full-width
+    // ones, the doubled ones, the Arabic question mark, the Devanagari dandas
+    // and the Greek question mark. Only ". ? !" under the classic rules.
+    static constexpr bool IsMark(char16_t c) {
+        if (c < 0x80) return c == u'.' || c == u'?' || c == u'!';
+        return IsWideMark(c) || c == u'\u203C' || c == u'\u2047' || c == u'\u2048' ||
+               c == u'\u2049' || c == u'\u061F' || c == u'\u0964' || c == u'\u0965' ||
+               c == u'\u037E';
+    }
+    // Marks of scripts that put no space after them: they end their sentence
+    // whatever follows the run they close.
+    static constexpr bool IsWideMark(char16_t c) {
+        return c == u'\u3002' || c == u'\uFF01' || c == u'\uFF1F' || c == u'\uFF61';
+    }
     static constexpr bool IsCloser(char16_t c) {
-        return c == u'"' || c == u'\'' || c == u')' || c == u']' || c == u'}' || c == u'\u201D' ||
-               c == u'\u2019' || c == u'\u00BB' || c == u'\u203A';
+        if (c < 0x80) return c == u'"' || c == u'\'' || c == u')' || c == u']' || c == u'}';
+        return c == u'\u201D' || c == u'\u2019' || c == u'\u00BB' || c == u'\u203A' ||
+               c == u'\u300D' || c == u'\u300F' || c == u'\uFF09' || c == u'\u3015' ||
+               c == u'\u3011' || c == u'\u300B' || c == u'\u3009' || c == u'\uFF02' ||
+               c == u'\uFF07' || c == u'\uFF3D' || c == u'\uFF5D';
+    }
+    // What opens a quotation in most languages but closes one in German
+    // ("„So.“", "»So.«"): a closer only after a mark in the same run.
+    static constexpr bool IsCloserAfterMark(char16_t c) {
+        return c == u'\u201C' || c == u'\u00AB' || c == u'\u2039';
     }
     static constexpr bool IsMarkOrCloser(char16_t c) { return IsMark(c) || IsCloser(c); }
+    // What the natural rules look at more closely: also ";" (after a Greek
+    // word) and the quotation marks that close only after a mark.
+    static constexpr bool MayEndRun(char16_t c) {
+        return IsMarkOrCloser(c) || c == u';' || IsCloserAfterMark(c);
+    }
 
   private:
     bool ClosesRun(const ParsedToken& token, const ParsedToken* previous, std::u16string_view text,
@@ -51,6 +78,7 @@ class SentenceEnds {
     // The run of marks and closers that ends at the current token.
     int runLength_ = 0;
     bool runHasMark_ = false;
+    bool runHasWideMark_ = false;
     // The word written directly before the run; Length 0 when there is none.
     ParsedToken wordBeforeRun_{};
 };

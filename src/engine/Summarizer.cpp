@@ -1,5 +1,6 @@
 #include "engine/Summarizer.h"
 
+#include "engine/StopWordLists.h"
 #include "engine/SummarizerInternals.h"
 
 #include <algorithm>
@@ -13,8 +14,7 @@ using SummarizerInternals::MostSentences;
 
 Summarizer::Summarizer(ErrorReporter& reporter, SentenceRules rules)
     : reporter_(reporter), rules_(rules) {
-    AddStopWords(u"a an and but for in it nor not of on or out");
-    AddStopWords(u"that the to too you your");
+    AddStopWords(StopWordLists::EnglishKept);
 }
 
 void Summarizer::AddStopWords(std::u16string_view words) {
@@ -97,6 +97,7 @@ void Summarizer::Run(double Percentage) {
     if (keepTokens_ || !ParseInParallel())
         Parse(Source, 0, Source.size(), MostSentences(Source));  // 114
     if (!keepTokens_) FinishSentences();
+    TellLanguage();
     SortWordsByOccurance();  // 118
     ScoreSentences();        // 120
     PrepareSelection();

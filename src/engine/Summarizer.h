@@ -2,8 +2,10 @@
 
 #include "engine/ErrorReporter.h"
 #include "engine/KeyedCollection.h"
+#include "engine/Language.h"
 #include "engine/Records.h"
 #include "engine/SentenceRules.h"
+#include "engine/WordBreaker.h"
 
 #include <concepts>
 #include <cstdint>
@@ -100,6 +102,9 @@ class Summarizer {
     std::u16string_view source() const { return Source; }
     int32_t currentParagraph() const { return CurrentParagraph; }
     SentenceRules sentenceRules() const { return rules_; }
+    // The language the text was told to be in, from its words; always
+    // Unclear under the classic rules, which read ASCII words only.
+    Language language() const { return language_; }
 
     // Where word `word` (its position in words()) occurs: the positions of its
     // tokens in WordSequence, ascending, and the sentence number of each.
@@ -154,7 +159,11 @@ class Summarizer {
     bool ParseWord(std::u16string_view text, std::size_t end, std::size_t& Position, ParsedToken& w,
                    bool& EndsParagraph);
     int32_t LookUpWord(std::u16string_view token);
+    int32_t LookUpFolded(std::u16string_view token);
     int32_t AddWord(std::u16string_view token);
+    std::size_t ReadBeyondAscii(std::u16string_view text, std::size_t start, std::size_t end,
+                                int32_t& word);
+    void TellLanguage();
     void SortWordsByOccurance();
     void ScoreSentences();
     void PrepareSelection();
@@ -203,6 +212,18 @@ class Summarizer {
     int32_t SourceLength = 0;
     int32_t CurrentParagraph = 0;
     bool CrLf = false;
+    Language language_ = Language::Unclear;
+
+    // Under the natural rules: a run of letters of a script written without
+    // spaces, cut into words when its first word is read, and handed out a
+    // word at a time. cutEnds_ counts from cutBegin_; cutEnd_ is 0 when no
+    // run is being handed out.
+    WordBreaker breaker_;
+    std::vector<std::size_t> cutEnds_;
+    std::size_t cutBegin_ = 0;
+    std::size_t cutEnd_ = 0;
+    std::size_t nextCut_ = 0;
+    std::u16string folded_;  // the key of the word being looked up
 
     // The selection: level values highest first, the words and the number of
     // sentences scoring at least each level, and the sentences by descending

@@ -2,6 +2,7 @@
 #include "engine/StringProcessing.h"
 #include "engine/Summarizer.h"
 #include "engine/SummarizerInternals.h"
+#include "engine/Unicode.h"
 
 #include <string>
 #include <vector>
@@ -26,11 +27,20 @@ inline int32_t Summarizer::LookUpWord(std::u16string_view token) {
     return AddWord(token);
 }
 
+// A word with letters beyond ASCII is filed under its case folding.
+int32_t Summarizer::LookUpFolded(std::u16string_view token) {
+    Unicode::FoldCase(token, folded_);
+    if (const int32_t position = Words.PositionOf(folded_); position != 0) return position;
+    return AddWord(folded_);
+}
+
 int32_t Summarizer::AddWord(std::u16string_view token) {
     WordInfo word;
     word.IsRealWord = true;
     word.Token = LowerCase(token);
     // Short words and stop words are counted but never ranked or scored.
+    // Under the natural rules the text's language decides again once it is
+    // known.
     word.ShouldIgnore = token.size() < 5 || ItemExists(StopWords, token);
     std::u16string key = word.Token;
     counted_.push_back(0);
@@ -51,9 +61,17 @@ inline bool Summarizer::ParseWord(std::u16string_view text, std::size_t end, std
         bool mark = false;
         if (IsLetter(c)) {
             while (at < end && IsLetter(units[at])) ++at;
-            word = LookUpWord(text.substr(start, at - start));
+            if (at < end && units[at] >= 0x80 && rules_ == SentenceRules::Natural) {
+                at = ReadBeyondAscii(text, start, end, word);
+            } else {
+                word = LookUpWord(text.substr(start, at - start));
+            }
         } else if (IsDigit(c)) {
             while (at < end && IsDigit(units[at])) ++at;
+            if (at < end && units[at] >= 0x80 && rules_ == SentenceRules::Natural)
+                at = Unicode::DigitsEnd(units, at, end);
+        } else if (c >= 0x80 && rules_ == SentenceRules::Natural) {
+            at = ReadBeyondAscii(text, start, end, word);
         } else {
             mark = IsSentenceEnd(c);
         }
@@ -75,6 +93,42 @@ inline bool Summarizer::ParseWord(std::u16string_view text, std::size_t end, std
         return true;
     } catch (...) {
         throw ComponentError("Summarizer component failure");
+    }
+}
+
+// The natural rules' token at `start`, which holds a code unit beyond ASCII:
+// a word of Unicode letters and their marks (word is set), a word of a run
+// written without spaces, a run of decimal digits, or one code unit of
+// anything else. Returns where the token ends.
+std::size_t Summarizer::ReadBeyondAscii(std::u16string_view text, std::size_t start,
+                                        std::size_t end, int32_t& word) {
+    const char16_t* const units = text.data();
+    if (start >= cutBegin_ && start < cutEnd_) {
+        // The next word of a run already cut.
+        const std::size_t wordEnd = cutBegin_ + cutEnds_[nextCut_++];
+        word = LookUpFolded(text.substr(start, wordEnd - start));
+        if (wordEnd == cutEnd_) cutEnd_ = 0;
+        return wordEnd;
+    }
+    const Unicode::Kind kind = Unicode::KindOf(Unicode::At(units, start, end).value);
+    switch (kind) {
+        case Unicode::Kind::Letter: {
+            const std::size_t wordEnd = Unicode::WordEnd(units, start, end, kind);
+            word = LookUpFolded(text.substr(start, wordEnd - start));
+            return wordEnd;
+        }
+        case Unicode::Kind::Spaceless: {
+            const std::size_t runEnd = Unicode::WordEnd(units, start, end, kind);
+            breaker_.Cut(text.substr(start, runEnd - start), cutEnds_);
+            cutBegin_ = start;
+            cutEnd_ = runEnd;
+            nextCut_ = 0;
+            return ReadBeyondAscii(text, start, end, word);
+        }
+        case Unicode::Kind::Digit:
+            return Unicode::DigitsEnd(units, start, end);
+        default:
+            return start + 1;
     }
 }
 
@@ -115,6 +169,7 @@ bool Summarizer::Parse(std::u16string_view text, std::size_t begin, std::size_t 
     int32_t k = 1;               // 110
     bool newSentenceDue = true;  // 112
     SentenceEnds ends(rules_);
+    cutEnd_ = 0;
     bool read = true;
     // Counted apart from the word table while reading: a small array stays
     // in the cache, the table's records do not.

@@ -28,6 +28,20 @@ std::vector<int32_t> Summarizer::SentenceOccurances(int32_t word) const {
     return numbers;
 }
 
+// Under the natural rules the words tell the text's language, and the
+// language which words are ignored. The ASCII words of an English text, or of
+// one whose language is not clear, keep the rule they were added with.
+void Summarizer::TellLanguage() {
+    language_ = Language::Unclear;
+    if (rules_ != SentenceRules::Natural) return;
+    Trap(reporter_, "in Quorvane.Summarizer.SortWordsByOccurance ").step(98, [&] {
+        LanguageDetector detector;
+        for (const WordInfo& word : Words) detector.Add(word.Token, word.OccurrenceCount);
+        language_ = detector.Decide();
+        for (WordInfo& word : Words) word.ShouldIgnore = IsIgnored(word.Token, language_);
+    });
+}
+
 void Summarizer::SortWordsByOccurance() {
     Trap trap(reporter_, "in Quorvane.Summarizer.SortWordsByOccurance ");
     trap.step(100, [&] {

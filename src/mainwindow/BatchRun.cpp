@@ -2,9 +2,17 @@
 
 #include <QLocale>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace lintavo {
 
 namespace {
+
+// How many files the worker may be ahead of the window: enough that the
+// window's turns never hold the worker up, few enough that the results
+// waiting for the window stay small.
+constexpr int MostFilesAhead = 64;
 
 // "/texts/a.txt: No such file or directory" says "No such file or directory"
 // in the column beside /texts/a.txt.
@@ -19,6 +27,21 @@ QString Reason(const std::string& description, const QString& source, const QStr
 
 }  // namespace
 
+// What the window's thread and the worker of one run share.
+struct BatchRun::Shared {
+    QStringList sources;
+    int sliderValue = 75;
+    SaveChoice choice;
+
+    std::mutex mutex;
+    std::condition_variable wake;  // the worker waits on it
+    bool stop = false;             // start no further file
+    bool givenUp = false;          // the window takes nothing more from this run
+    bool inFile = false;           // a file is in hand
+    bool writing = false;          // and its result is being written
+    int unanswered = 0;            // files sent to the window and not yet taken
+};
+
 QString OutcomeText(const OneFileResult& done, const QStringList& failures) {
     const QString reason = failures.isEmpty() ? QString() : failures.last();
     if (!done.Result) return reason;
@@ -29,9 +52,12 @@ QString OutcomeText(const OneFileResult& done, const QStringList& failures) {
              english.toString(done.Result->SourceWords));
 }
 
-BatchRun::BatchRun(ErrorReporter& reporter, QObject* parent)
+BatchRun::BatchRun(ErrorReporter& reporter, QObject* parent, int stopGraceMilliseconds)
     : QObject(parent), reporter_(reporter) {
     worker_.setMaxThreadCount(1);
+    grace_.setSingleShot(true);
+    grace_.setInterval(stopGraceMilliseconds);
+    connect(&grace_, &QTimer::timeout, this, &BatchRun::GiveUpFileInHand);
 }
 
 BatchRun::~BatchRun() {
@@ -40,60 +66,119 @@ BatchRun::~BatchRun() {
 }
 
 void BatchRun::Start(const QStringList& sources, int sliderValue, const SaveChoice& choice) {
-    if (running_) return;
-    running_ = true;
-    abandoned_ = false;
-    sources_ = sources;
-    position_ = 0;
-    sliderValue_ = sliderValue;
-    choice_ = choice;
-    batch_ = std::make_shared<BatchSources>(sources);
-    NextFile();
+    if (run_) return;
+    run_ = std::make_shared<Shared>();
+    run_->sources = sources;
+    run_->sliderValue = sliderValue;
+    run_->choice = choice;
+    done_ = 0;
+    worker_.start([this, run = run_] { Work(this, run); });
 }
 
-void BatchRun::Abandon() {
-    abandoned_ = true;
-}
-
-void BatchRun::NextFile() {
-    if (abandoned_ || position_ >= sources_.size()) {
-        running_ = false;
-        batch_.reset();
-        if (!abandoned_) emit finished();
-        return;
-    }
-    ++position_;
-    const QString source = sources_[position_ - 1];
-    emit fileStarting(position_, static_cast<int>(sources_.size()), source);
-    worker_.start([this, source, keep = sliderValue_, choice = choice_, batch = batch_] {
+void BatchRun::Work(BatchRun* self, std::shared_ptr<Shared> run) {
+    // Made here: it looks at every source on disk, which takes a while for a
+    // long list.
+    BatchSources batch(run->sources);
+    const auto mayWrite = [&] {
+        const std::lock_guard lock(run->mutex);
+        run->writing = !run->givenUp;
+        return run->writing;
+    };
+    for (int i = 0; i < run->sources.size(); ++i) {
+        {
+            std::unique_lock lock(run->mutex);
+            run->wake.wait(lock, [&] { return run->stop || run->unanswered < MostFilesAhead; });
+            if (run->stop) break;
+            run->inFile = true;
+        }
         RecordingReporter kept;  // shown by the window's thread once the file is done
         Trap trap(kept, BatchRunOrigin);
         // Held once however often the call is copied on its way: a large
         // text's result is large.
-        auto done = std::make_shared<const OneFileResult>(
-            SummarizeOneFile(source, keep, choice, *batch, trap));
+        auto done = std::make_shared<const OneFileResult>(SummarizeOneFile(
+            run->sources[i], run->sliderValue, run->choice, batch, trap,
+            SentenceRules::Natural, mayWrite));
+        std::unique_lock lock(run->mutex);
+        run->inFile = false;
+        run->writing = false;
+        if (run->givenUp) return;
+        ++run->unanswered;
+        const bool reported = !kept.reports.empty();
         QMetaObject::invokeMethod(
-            this,
-            [this, done = std::move(done), reports = std::move(kept.reports)] {
-                FileFinished(*done, reports);
+            self,
+            [self, run, position = i + 1, done = std::move(done),
+             reports = std::move(kept.reports)] {
+                self->FileFinished(run, position, *done, reports);
             },
             Qt::QueuedConnection);
-    });
+        if (reported) run->wake.wait(lock, [&] { return run->givenUp || run->unanswered == 0; });
+    }
+    const std::lock_guard lock(run->mutex);
+    if (run->givenUp) return;
+    QMetaObject::invokeMethod(self, [self, run] { self->End(run); }, Qt::QueuedConnection);
 }
 
-void BatchRun::FileFinished(const OneFileResult& done, const std::vector<RecordedReport>& reports) {
-    if (abandoned_) {
-        NextFile();
-        return;
-    }
-    const QString source = sources_[position_ - 1];
+void BatchRun::FileFinished(const std::shared_ptr<Shared>& run, int position,
+                            const OneFileResult& done, const std::vector<RecordedReport>& reports) {
+    if (run != run_) return;  // a run given up
+    const QString source = run->sources[position - 1];
     QStringList failures;
     for (const RecordedReport& report : reports) {
         reporter_.ReportError(report.origin, report.description, report.line);
         failures << Reason(report.description, source, done.OutputPath);
     }
-    emit fileDone(position_, done, failures);
-    NextFile();
+    done_ = position;
+    emit fileDone(position, done, failures);
+    {
+        const std::lock_guard lock(run->mutex);
+        --run->unanswered;
+    }
+    run->wake.notify_all();
+}
+
+void BatchRun::Stop() {
+    if (!run_ || grace_.isActive()) return;
+    {
+        const std::lock_guard lock(run_->mutex);
+        run_->stop = true;
+    }
+    run_->wake.notify_all();
+    grace_.start();
+}
+
+void BatchRun::GiveUpFileInHand() {
+    if (!run_) return;
+    const std::lock_guard lock(run_->mutex);
+    // Between files the worker is about to end the run itself; a result
+    // being written is written whole and reported.
+    if (!run_->inFile || run_->writing) return;
+    run_->givenUp = true;
+    // After the results the worker has already sent, which the run counts.
+    QMetaObject::invokeMethod(this, [this, run = run_] { End(run); }, Qt::QueuedConnection);
+}
+
+void BatchRun::End(const std::shared_ptr<Shared>& run) {
+    if (run != run_) return;
+    grace_.stop();
+    run_.reset();
+    const int count = static_cast<int>(run->sources.size());
+    if (done_ == count) {
+        emit finished();
+    } else {
+        emit stopped(done_, count);
+    }
+}
+
+void BatchRun::Abandon() {
+    if (!run_) return;
+    grace_.stop();
+    {
+        const std::lock_guard lock(run_->mutex);
+        run_->stop = true;
+        run_->givenUp = true;
+    }
+    run_->wake.notify_all();
+    run_.reset();
 }
 
 }  // namespace lintavo

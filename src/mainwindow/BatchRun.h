@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <memory>
 
@@ -15,44 +16,58 @@ namespace lintavo {
 // words", or the failure in a few words.
 QString OutcomeText(const OneFileResult& done, const QStringList& failures);
 
-// The batch run's files, condensed one at a time on a worker thread while the
-// window's thread stays free to repaint. The reports of a file are shown from
-// the window's thread once that file is done, in the order they were made, so
-// they read as they would if the run had done everything itself.
+// The batch run's files, condensed one after the other on a worker thread
+// while the window's thread stays free to repaint. The worker goes on to the
+// next file without waiting for the window, a bounded number of files ahead,
+// so that a busy window does not slow the run. The reports of a file are
+// shown from the window's thread once that file is done, in the order they
+// were made, and the worker waits until they have been shown, so they read as
+// they would if the run had done everything itself.
 class BatchRun : public QObject {
     Q_OBJECT
 
   public:
-    explicit BatchRun(ErrorReporter& reporter, QObject* parent = nullptr);
-    // Lets the file in hand finish (its result is written whole or not at all)
-    // and starts no other.
+    // How long Stop waits for the file in hand before giving it up.
+    static constexpr int StopGraceMilliseconds = 300;
+
+    explicit BatchRun(ErrorReporter& reporter, QObject* parent = nullptr,
+                      int stopGraceMilliseconds = StopGraceMilliseconds);
+    // The file in hand is written whole or not at all, and no other starts.
     ~BatchRun() override;
 
-    bool IsRunning() const { return running_; }
+    bool IsRunning() const { return run_ != nullptr; }
     void Start(const QStringList& sources, int sliderValue, const SaveChoice& choice);
+    // Ends the run after the file in hand: no further file starts. A file
+    // still being condensed after the grace is given up (its
+    // result is not written) rather than waited for; one being written is
+    // written whole. Then `stopped` says how far the run got, or `finished`
+    // when the last file was done all the same.
+    void Stop();
     // No further file is started and nothing more is reported; the file in
-    // hand finishes on its own.
+    // hand is written whole or not at all.
     void Abandon();
 
   signals:
-    // Before a file is handed to the worker; positions count from 1.
-    void fileStarting(int position, int count, const QString& source);
-    // After its reports have been shown. failures: the reasons of its reports.
+    // After its reports have been shown; positions count from 1, in order.
+    // failures: the reasons of its reports.
     void fileDone(int position, const OneFileResult& done, const QStringList& failures);
     void finished();
+    // The run ended early: the first `done` of the `count` files were processed.
+    void stopped(int done, int count);
 
   private:
-    void NextFile();
-    void FileFinished(const OneFileResult& done, const std::vector<RecordedReport>& reports);
+    struct Shared;
+
+    static void Work(BatchRun* self, std::shared_ptr<Shared> run);
+    void FileFinished(const std::shared_ptr<Shared>& run, int position, const OneFileResult& done,
+                      const std::vector<RecordedReport>& reports);
+    void GiveUpFileInHand();
+    void End(const std::shared_ptr<Shared>& run);
 
     ErrorReporter& reporter_;
-    bool running_ = false;
-    bool abandoned_ = false;
-    QStringList sources_;
-    int position_ = 0;
-    int sliderValue_ = 75;
-    SaveChoice choice_;
-    std::shared_ptr<BatchSources> batch_;  // handed to one worker at a time
+    std::shared_ptr<Shared> run_;  // the run in progress, none between runs
+    int done_ = 0;
+    QTimer grace_;
     QThreadPool worker_;
 };
 

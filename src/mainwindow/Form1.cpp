@@ -5,6 +5,7 @@
 #include "mainwindow/Artwork.h"
 #include "mainwindow/BatchRun.h"
 #include "mainwindow/Preview.h"
+#include "mainwindow/RunDisplay.h"
 #include "mainwindow/TextFeeder.h"
 #include "mainwindow/WindowPlacement.h"
 #include "shell/ErrorReport.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTreeWidget>
@@ -77,6 +79,7 @@ Form1::Form1(Dialogs& dialogs, QString programFolder, QWidget* parent)
       programFolder_(std::move(programFolder)) {
     runner_ = new BatchRun(reporter_, this);
     BuildControls();
+    display_ = new RunDisplay(ProgressBar1, ListView1, results_.get(), reporter_, this);
     ConnectHandlers();
 }
 
@@ -109,9 +112,18 @@ void Form1::ConnectHandlers() {
             preview_->Clear();
         }
     });
-    connect(runner_, &BatchRun::fileStarting, this, &Form1::RunFileStarting);
-    connect(runner_, &BatchRun::fileDone, this, &Form1::RunFileDone);
-    connect(runner_, &BatchRun::finished, this, &Form1::RunFinished);
+    connect(runner_, &BatchRun::fileDone, display_, &RunDisplay::FileDone);
+    connect(runner_, &BatchRun::finished, this, [this] {
+        display_->End();
+        RunFinished(QStringLiteral("Done."));
+    });
+    connect(runner_, &BatchRun::stopped, this, [this](int done, int count) {
+        display_->End(done);
+        RunFinished(RunDisplay::StoppedMessage(done, count));
+    });
+    connect(StopButton, &QPushButton::clicked, this, &Form1::StopButton_Click);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &Form1::StopButton_Click);
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
     connect(PushButton9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
@@ -486,52 +498,28 @@ void Form1::PushButton3_Click() {
     // turn of the event loop here.
     trap.step(110, [&] { runBusy_.emplace(*this); });
     LockList(true);
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
-        ListView1->topLevelItem(i)->setText(1, QString());
+    const QStringList sources = FileListEntries();
+    display_->Begin(sources);
     // Neither option selected (edited settings) counts as the second: beside
     // the source, the rule that needs no folder.
-    runner_->Start(FileListEntries(), Slider1->value(),
+    runner_->Start(sources, Slider1->value(),
                    SaveChoice{Option1->isChecked(), Text1->text()});  // 112 .. 160
 }
 
-void Form1::RunFileStarting(int position, int count, const QString& source) {
-    Trap trap(reporter_, BatchRunOrigin);
-    trap.step(116, [&] {
-        ProgressBar1->setValue(static_cast<int>(std::lround(100.0 * position / count)));
-    });
-    trap.step(
-        118, [&] { ProgressBar1->setFormat(QStringLiteral("Processing: ") + FileNameOf(source)); });
-    trap.step(122, [&] {
-        if (!runBusy_) runBusy_.emplace(*this);
-    });
-}
-
-void Form1::RunFileDone(int position, const OneFileResult& done, const QStringList& failures) {
-    Trap trap(reporter_, BatchRunOrigin);
-    // The pane shows only a result that was saved: after a failure it must not
-    // keep the previous file's result, which would read as this one's.
-    trap.step(156, [&] {
-        if (done.Result && done.Written) {
-            const std::u16string& text = done.Result->ResultText;
-            results_->SetText(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
-        } else {
-            results_->Clear();
-        }
-    });
-    if (QTreeWidgetItem* entry = ListView1->topLevelItem(position - 1))
-        entry->setText(1, OutcomeText(done, failures));
-}
-
-void Form1::RunFinished() {
+void Form1::RunFinished(const QString& message) {
     Trap trap(reporter_, BatchRunOrigin);
     trap.step(162, [&] { runBusy_.reset(); });
     trap.step(164, [&] { ProgressBar1->setValue(0); });
     trap.step(166, [&] { ProgressBar1->setFormat(QString::fromLatin1(RestingProgress)); });
     LockList(false);
-    trap.step(168, [&] { ShowMessage(QStringLiteral("Done.")); });
+    trap.step(168, [&] { ShowMessage(message); });
     runBusy_.reset();
     RunInProgress = false;  // 174
     emit runFinished();
+}
+
+void Form1::StopButton_Click() {
+    runner_->Stop();
 }
 
 // The buttons that would change the list say by their look that they wait
@@ -539,6 +527,7 @@ void Form1::RunFinished() {
 void Form1::LockList(bool locked) {
     for (QPushButton* control : {PushButton1, PushButton4, PushButton6, PushButton7})
         control->setEnabled(!locked);
+    StopButton->setEnabled(locked);
 }
 
 // Closing the window ends the program: the file in hand finishes (its result

@@ -28,9 +28,9 @@ class QTreeWidget;
 namespace lintavo {
 
 class BatchRun;
+class RunDisplay;
 class Preview;
 class TextFeeder;
-struct OneFileResult;
 
 // The main window: the file list, the share to keep, where results go, and the
 // batch run. Handlers keep the names of the controls and events they serve.
@@ -68,6 +68,8 @@ class Form1 : public QWidget, private FolderWalkHost {
     void PushButton6_Click();
     void PushButton7_Click();
     void PushButton9_Click();
+    // "Stop", or Escape: the run ends after the file in hand.
+    void StopButton_Click();
 
     bool ListView1_OLEDragOver(const QMimeData* data) const;
     void ListView1_OLEDragDrop(const QMimeData* data);
@@ -119,9 +121,7 @@ class Form1 : public QWidget, private FolderWalkHost {
     void LoadSampleFiles();
     void RemoveSelectedEntry();
     void ForgetPreviewUnlessListed();
-    void RunFileStarting(int position, int count, const QString& source);
-    void RunFileDone(int position, const OneFileResult& done, const QStringList& failures);
-    void RunFinished();
+    void RunFinished(const QString& message);
     void LockList(bool locked);
     QString SamplesFolder() const;
     void ConnectHandlers();
@@ -142,6 +142,7 @@ class Form1 : public QWidget, private FolderWalkHost {
     bool ListMouseDown = false;
     QTreeWidgetItem* DraggedItem = nullptr;  // forgotten when its entry leaves the list
     BatchRun* runner_ = nullptr;
+    RunDisplay* display_ = nullptr;  // the run's progress, cells and result, a few times a second
     std::optional<BusyState> runBusy_;  // the hourglass of a run, from step 110 to 162
 
     QTreeWidget* ListView1 = nullptr;
@@ -155,6 +156,7 @@ class Form1 : public QWidget, private FolderWalkHost {
     QProgressBar* ProgressBar1 = nullptr;
     QPushButton* PushButton1 = nullptr;
     QPushButton* PushButton3 = nullptr;
+    QPushButton* StopButton = nullptr;  // enabled only during a run
     QPushButton* PushButton4 = nullptr;
     QPushButton* PushButton6 = nullptr;
     QPushButton* PushButton7 = nullptr;

@@ -47,6 +47,10 @@ void Form1::BuildControls() {
     button(PushButton7, "PushButton7", QStringLiteral("Load Sample/Example Files"));
     button(PushButton3, "PushButton3", QStringLiteral("Start Summarizing"));
     button(PushButton9, "PushButton9", QStringLiteral("..."));
+    button(StopButton, "StopButton", QStringLiteral("Stop"));
+    StopButton->setEnabled(false);
+    StopButton->setMinimumHeight(34);
+    StopButton->setToolTip(QStringLiteral("Ends the run after the file in hand (Esc)"));
     PushButton3->setDefault(true);
     PushButton3->setMinimumHeight(34);
     PushButton9->setToolTip(QStringLiteral("Please select folder:"));
@@ -137,7 +141,10 @@ void Form1::BuildControls() {
     rightColumn->setContentsMargins(0, 0, 0, 0);
     rightColumn->addWidget(Frame1);
     rightColumn->addWidget(Frame4);
-    rightColumn->addWidget(PushButton3);
+    auto* runButtons = new QHBoxLayout;
+    runButtons->addWidget(PushButton3, 1);
+    runButtons->addWidget(StopButton);
+    rightColumn->addLayout(runButtons);
     rightColumn->addWidget(Frame3, 1);
 
     auto* splitter = new QSplitter(Qt::Horizontal);

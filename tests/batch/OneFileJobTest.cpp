@@ -241,6 +241,27 @@ TEST_F(OneFileJobTest, WritesTheResultInTheSourcesEncoding) {
     }
 }
 
+TEST_F(OneFileJobTest, WritesNothingWhenTheGateSaysNoAtTheLastMoment) {
+    const QString source = Write("a.txt", "Apple apple berry. Cherry.");
+    const QString old = Write("a_Summarized.txt", "an older result");
+    for (const bool open : {false, true}) {
+        RecordingReporter reporter;
+        Trap trap(reporter, BatchRunOrigin);
+        BatchSources batch({source});
+        int asked = 0;
+        const OneFileResult done = SummarizeOneFile(source, 70, {}, batch, trap,
+                                                    SentenceRules::Natural, [&] {
+                                                        ++asked;
+                                                        return open;
+                                                    });
+        EXPECT_EQ(asked, 1);
+        ASSERT_TRUE(done.Result);  // condensed all the same
+        EXPECT_EQ(done.Written, open);
+        EXPECT_EQ(Read(old).startsWith("Started with"), open);
+        EXPECT_TRUE(reporter.reports.empty());
+    }
+}
+
 TEST_F(OneFileJobTest, WritesNoResultForASourceThatCannotBeRead) {
     QDir().mkpath(Path("out"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.txt")).constData(), 0600), 0);

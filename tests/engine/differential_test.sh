@@ -7,6 +7,8 @@
 #  1. generates random texts into a temporary folder: CASES is a count N
 #     (default 150) for the texts 1 to N, or a range FIRST-LAST; a text's
 #     content depends only on its number, so ranges split one run into parts;
+#     "scripts" before the count or range takes the generator's texts in
+#     other scripts instead;
 #  2. for every text, every sentence-rules mode of MODES (default "natural
 #     classic") and every keep value of KEEPS runs
 #        CLI_BINARY --sentence-rules MODE -c -k K FILE
@@ -41,6 +43,10 @@ if [ ! -x "$CLI" ]; then
     echo "error: $CLI is not an executable file" >&2
     exit 2
 fi
+SEED=lintavo
+case $CASES in
+    scripts*) SEED=scripts CASES=${CASES#scripts} ;;
+esac
 case $CASES in
     *-*) FIRST=${CASES%-*} LAST=${CASES#*-} ;;
     *) FIRST=1 LAST=$CASES ;;
@@ -58,7 +64,7 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/condenser-diff.XXXXXX") || exit 2
 trap 'rm -rf "$WORK"' EXIT
 
 mkdir -p "$WORK/cases"
-if ! python3 "$GENERATOR" "$WORK/cases" "$LAST"; then
+if ! python3 "$GENERATOR" "$WORK/cases" "$LAST" "$SEED"; then
     echo "error: generating the cases failed" >&2
     exit 2
 fi

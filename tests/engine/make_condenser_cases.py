@@ -3,6 +3,9 @@
 
 Usage: python3 make_condenser_cases.py OUTDIR COUNT [SEED]
 
+The SEED "scripts" makes texts in the letters, marks and closers of other
+scripts instead, for the natural rules beyond ASCII.
+
 Writes COUNT UTF-8 files case-0001.txt, case-0002.txt, ... into OUTDIR.
 The output is deterministic: case i depends only on SEED and i, so asking for
 more cases keeps the earlier ones unchanged.
@@ -478,6 +481,83 @@ def make_case(seed, index):
     return with_line_breaks(rng, maker.text(target))
 
 
+# Multilingual texts (seed "scripts"): words of each script, their own stop
+# words so that a language can be told, and the marks and closers of each.
+SCRIPT_WORDS = {
+    'de': ('der die das und ist nicht mit von zu den '
+           'Straße STRASSE größer Übung Häuser öffentlich Brücke Fußweg '
+           'Änderung Gebäude Mädchen schön Wörter'),
+    'fr': ("le la les et est pas dans pour une des cette "
+           "été Élève français garçon déjà hôtel crème fenêtre cœur "
+           "naïve réseau"),
+    'es': ('el la los que y en del por una con no '
+           'niño Señora canción corazón ÁRBOL jamás información pequeño '
+           'mañana'),
+    'ru': ('и в не на что он с как это по '
+           'Москва МОСКВА система установка пользователь настройки ЖУРНАЛ '
+           'ёлка файлы'),
+    'el': ('και το να η ο του της σε από '
+           'σύστημα ΣΥΣΤΗΜΑ εγκατάσταση χρήστης ρυθμίσεις λόγος ΛΟΓΟΣ '
+           'αρχείο'),
+    'nfd': 'cafe\u0301 re\u0301sume\u0301 nin\u0303o U\u0308bung',
+}
+SPACELESS_WORDS = {
+    'zh': '的 是 在 了 系统 新版本 安装 程序 用户 设置 文件 网络 服务器',
+    'ja': 'の は が を に システム 新しい 版 設定 利用者 ファイル 速い ー',
+    'th': 'ระบบ ภาษา ไทย และ การ ตั้งค่า ผู้ใช้ ไฟล์ ที่ ของ',
+}
+OTHER_WORDS = {
+    'ko': '시스템 새 버전 설치 프로그램 사용자 설정 파일',
+    'ar': 'النظام الجديد برنامج تثبيت المستخدم الإعدادات ملف',
+    'hi': 'सिस्टम नया संस्करण उपयोगकर्ता सेटिंग्स फ़ाइल',
+}
+SCRIPT_ENDS = ['.', '.', '?', '!', '\u3002', '\uff01', '\uff1f', '\uff61',
+               '\u203c', '\u2047', '\u2048', '\u2049', '\u061f', '\u0964',
+               '\u0965', '\u037e', ';', '.\u201c', '!\u00ab', '?\u2039',
+               '\u3002\u300d', '\uff01\u300f', '.\uff09', '\u3002\u3015',
+               '\u3002\u3011', '?\u300b', '!\u3009', '.\uff02', '.\uff07',
+               '.\uff3d', '!\uff5d', '\u201c', '', '...', '.\u201d']
+SCRIPT_OPENERS = ['\u201e', '\u00bb', '\u300c', '\u300e', '\uff08', '\u00ab',
+                  '\u201c', '']
+SCRIPT_BITS = ['т. е.', 'z. B.', 'т.е.', 'Dr. Иванов', '\uff11\uff12\uff13',
+               '\u0661\u0662', '\u0967\u0968', 'Linux\u7528', 'abc\u00e9',
+               '\u03bb;', '\u3002abc', '\U00020000\u5b57', '\u30fc']
+
+
+def scripts_text(rng):
+    """A text in one to three languages of other scripts."""
+    spaced = list(SCRIPT_WORDS) + list(OTHER_WORDS)
+    spaceless = list(SPACELESS_WORDS)
+    chosen = rng.sample(spaced + spaceless, rng.randint(1, 3))
+    pools = {}
+    for name in chosen:
+        table = SCRIPT_WORDS.get(name) or OTHER_WORDS.get(name) \
+            or SPACELESS_WORDS[name]
+        pools[name] = table.split()
+    paragraphs = []
+    for _ in range(rng.randint(1, 8)):
+        sentences = []
+        for _ in range(rng.randint(1, 6)):
+            name = rng.choice(chosen)
+            words = [rng.choice(pools[name])
+                     for _ in range(rng.randint(1, 14))]
+            if rng.random() < 0.15:
+                words.insert(rng.randrange(len(words) + 1),
+                             rng.choice(SCRIPT_BITS))
+            if name in SPACELESS_WORDS:
+                body = ''.join(words)
+            else:
+                body = ' '.join(words)
+                if rng.random() < 0.3:
+                    body = body[0].upper() + body[1:]
+            opener = rng.choice(SCRIPT_OPENERS) if rng.random() < 0.2 else ''
+            sentences.append(opener + body + rng.choice(SCRIPT_ENDS))
+        gap = [rng.choice([' ', '', ' ', '\n', '  ']) for _ in sentences]
+        paragraphs.append(''.join(g + t for g, t in zip(gap, sentences))
+                          .strip(' '))
+    return rng.choice(['\n\n', '\r\n\r\n', '\n \n']).join(paragraphs)
+
+
 def with_line_breaks(rng, text):
     """The text with all LF, all CR LF, or its mixed line breaks."""
     style = rng.choice(['lf', 'crlf', 'mixed'])
@@ -498,7 +578,11 @@ def main(argv):
     seed = argv[2] if len(argv) == 3 else 'lintavo'
     os.makedirs(outdir, exist_ok=True)
     for i in range(count):
-        text = make_case(seed, i)
+        if seed == 'scripts':
+            text = with_line_breaks(random.Random('scripts/%d' % i),
+                                    scripts_text(random.Random('s/%d' % i)))
+        else:
+            text = make_case(seed, i)
         path = os.path.join(outdir, 'case-%04d.txt' % (i + 1))
         with open(path, 'wb') as f:
             f.write(text.encode('utf-8'))

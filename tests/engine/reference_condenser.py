@@ -12,13 +12,24 @@ Text is handled as a sequence of UTF-16 code units (Python ints), so a
 character outside the Basic Multilingual Plane is two units and becomes two
 "other" tokens, exactly as in the engine.
 
+Letters and digits are ASCII only under the classic rules.  Under the natural
+rules a letter is any Unicode letter (categories L*), and the combining marks
+(M*) after a letter belong to its word; a digit is any decimal digit (Nd).  A
+run of letters of a script written without spaces (Han, Hiragana, Katakana,
+Thai, Lao, Khmer, Myanmar) is cut into words by ICU's word break iterator.
+Words are keyed by full case folding.  The text's language is told from its
+words, and its stop words and a length that depends on the script decide
+which words are ignored (see Language below).
+
 Two sentence rules decide which token closes its sentence; the tokens are
 the same under both:
   classic  every sentence-end mark (. ? !) closes its sentence;
   natural  a mark closes only where a reader would end the sentence: not
            inside 3.14 or www.example.com, not after Dr. or e.g. before a
            lower-case word, and after the closing quotes or brackets that
-           follow it.
+           follow it.  The marks of other scripts end sentences too, the
+           ideographic and full-width ones even with no white space after
+           them.
 A token followed by a paragraph break closes its sentence under both.
 
 A result's line breaks are CR LF when the source holds a CR LF pair, LF
@@ -40,8 +51,18 @@ For import:
     summarize(text, percentage, rules) -> Summarizer (for inspecting it)
 """
 
+import os
+import re
 import sys
+import unicodedata
 from decimal import Decimal, ROUND_HALF_UP
+
+try:
+    import icu
+except ImportError:
+    # Debian's PyICU (python3-icu) is installed for the system's Python.
+    sys.path.append('/usr/lib/python3/dist-packages')
+    import icu
 
 # ---------------------------------------------------------------------------
 # Character classes (single UTF-16 code units)
@@ -71,6 +92,18 @@ ABBREVIATIONS = frozenset((
     'approx viz').split())
 
 
+# Under the natural rules: the other marks that end a sentence, those among
+# them that need no white space after them, and the other closers.
+NATURAL_MARKS = (0x3002, 0xFF01, 0xFF1F, 0xFF61, 0x203C, 0x2047, 0x2048,
+                 0x2049, 0x061F, 0x0964, 0x0965, 0x037E)
+WIDE_MARKS = (0x3002, 0xFF01, 0xFF1F, 0xFF61)
+NATURAL_CLOSERS = (0x300D, 0x300F, 0xFF09, 0x3015, 0x3011, 0x300B, 0x3009,
+                   0xFF02, 0xFF07, 0xFF3D, 0xFF5D)
+# Closers only after a mark in the same run (German quotations).
+CLOSERS_AFTER_MARK = (0x201C, 0xAB, 0x2039)
+SEMICOLON = ord(';')
+
+
 def is_white_space(unit):
     return unit in WHITE_SPACE
 
@@ -94,6 +127,91 @@ def is_lower_letter(unit):
     return 97 <= unit <= 122
 
 
+# -- Unicode (natural rules) ---------------------------------------------------
+
+LETTER, SPACELESS, MARK, DIGIT, OTHER = 'letter', 'spaceless', 'mark', \
+    'digit', 'other'
+SPACELESS_SCRIPTS = ('Hani', 'Hira', 'Kana', 'Thai', 'Laoo', 'Khmr', 'Mymr')
+SPACELESS_CODES = (icu.UScriptCode.HAN, icu.UScriptCode.HIRAGANA,
+                   icu.UScriptCode.KATAKANA, icu.UScriptCode.THAI,
+                   icu.UScriptCode.LAO, icu.UScriptCode.KHMER,
+                   icu.UScriptCode.MYANMAR)
+
+
+def category(cp):
+    # ICU's, not unicodedata's: the engine's Unicode version.
+    return icu.Char.charType(cp)
+
+
+_LETTER_TYPES = (icu.UCharCategory.UPPERCASE_LETTER,
+                 icu.UCharCategory.LOWERCASE_LETTER,
+                 icu.UCharCategory.TITLECASE_LETTER,
+                 icu.UCharCategory.MODIFIER_LETTER,
+                 icu.UCharCategory.OTHER_LETTER)
+_MARK_TYPES = (icu.UCharCategory.NON_SPACING_MARK,
+               icu.UCharCategory.ENCLOSING_MARK,
+               icu.UCharCategory.COMBINING_SPACING_MARK)
+
+
+def script_name(cp):
+    return icu.Script.getScript(cp).getShortName()
+
+
+def kind(cp):
+    t = category(cp)
+    if t in _LETTER_TYPES:
+        name = script_name(cp)
+        if name in SPACELESS_SCRIPTS:
+            return SPACELESS
+        # A letter of no one script counts with the scripts it is written in.
+        if name in ('Zyyy', 'Zinh') and any(
+                icu.Script.hasScript(cp, code) for code in SPACELESS_CODES):
+            return SPACELESS
+        return LETTER
+    if t in _MARK_TYPES:
+        return MARK
+    if t == icu.UCharCategory.DECIMAL_DIGIT_NUMBER:
+        return DIGIT
+    return OTHER
+
+
+def is_lower_case(cp):
+    return category(cp) == icu.UCharCategory.LOWERCASE_LETTER
+
+
+def code_point_at(units, i):
+    """The code point starting at units[i] (0-based) and its length."""
+    u = units[i]
+    if 0xD800 <= u <= 0xDBFF and i + 1 < len(units) \
+            and 0xDC00 <= units[i + 1] <= 0xDFFF:
+        return 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00), 2
+    return u, 1
+
+
+def code_points(units):
+    i = 0
+    while i < len(units):
+        cp, n = code_point_at(units, i)
+        yield cp
+        i += n
+
+
+def fold_case(text):
+    return str(icu.UnicodeString(text).foldCase())
+
+
+_BREAKER = None
+
+
+def word_ends(run):
+    """ICU's word boundaries in run (str), as code-unit offsets after 0."""
+    global _BREAKER
+    if _BREAKER is None:
+        _BREAKER = icu.BreakIterator.createWordInstance(icu.Locale.getRoot())
+    _BREAKER.setText(run)
+    return [b for b in _BREAKER if b > 0]
+
+
 def to_units(text):
     """str -> list of UTF-16 code units."""
     data = text.encode('utf-16-le', 'surrogatepass')
@@ -112,6 +230,148 @@ def from_units(units):
 def units_lower(units):
     """Lower-case form of a word (words hold ASCII letters only)."""
     return [u + 32 if 65 <= u <= 90 else u for u in units]
+
+
+# ---------------------------------------------------------------------------
+# Language (natural rules)
+# ---------------------------------------------------------------------------
+#
+# A text's language is told from its distinct words, each counted with its
+# occurrences:
+#  1. each word counts for the script of its first letter; Han and kana count
+#     together; the script with the most occurrences is the text's, and with
+#     fewer than 10 its language is not clear;
+#  2. Hangul is Korean, Arabic Arabic, Devanagari Hindi, Thai (and Lao,
+#     Khmer, Myanmar) Thai;
+#  3. otherwise each language of the script with a stop-word list (Latin:
+#     English, German, French, Spanish; Cyrillic: Russian; Greek: Greek; Han
+#     and kana: Japanese, Chinese) counts the occurrences of its stop words;
+#     the most (the first of the list on a tie) wins, unless it has fewer
+#     than 3 or fewer than one in 50 of the script's occurrences: then the
+#     language is not clear;
+#  4. Han and kana are Japanese when the kana words are at least a tenth of
+#     them, Chinese otherwise.
+# English tells by a longer list than the one it ignores.  Greek words are
+# compared without their accents.
+#
+# A word is ignored when it is shorter than its script's length (5 letters;
+# 2 for Han, kana and Hangul, 3 for Thai; letters are code points of L*,
+# marks do not count) or a stop word of the language; an English text and
+# one whose language is not clear keep the 19 stop words, and their ASCII
+# words the 5-code-unit rule.
+
+def _read_stop_lists():
+    here = os.path.dirname(os.path.abspath(__file__))
+    path = os.path.join(here, '..', '..', 'src', 'engine', 'StopWordLists.h')
+    with open(path, encoding='utf-8') as f:
+        source = f.read()
+    lists = {}
+    for name, body in re.findall(
+            r'constexpr std::u16string_view (\w+) =((?:\s*u"[^"]*")+);',
+            source):
+        words = ''.join(re.findall(r'u"([^"]*)"', body)).split(' ')
+        lists[name] = [w for w in words if w]
+    return lists
+
+
+_STOP_LISTS = _read_stop_lists()
+LANGUAGE_LISTS = {'en': 'EnglishTelling', 'de': 'German', 'fr': 'French',
+                  'es': 'Spanish', 'ru': 'Russian', 'el': 'Greek',
+                  'ja': 'Japanese', 'zh': 'Chinese'}
+SCRIPT_LANGUAGES = {'Latin': ('en', 'de', 'fr', 'es'), 'Cyrillic': ('ru',),
+                    'Greek': ('el',), 'Han': ('ja', 'zh')}
+SCRIPT_ONLY = {'Hangul': 'ko', 'Arabic': 'ar', 'Devanagari': 'hi',
+               'Thai': 'th'}
+SCRIPT_NAMES = {'Latn': 'Latin', 'Grek': 'Greek', 'Cyrl': 'Cyrillic',
+                'Arab': 'Arabic', 'Deva': 'Devanagari', 'Hang': 'Hangul',
+                'Hani': 'Han', 'Hira': 'Kana', 'Kana': 'Kana', 'Thai': 'Thai',
+                'Laoo': 'Thai', 'Khmr': 'Thai', 'Mymr': 'Thai'}
+
+
+def without_marks(word):
+    return ''.join(c for c in unicodedata.normalize('NFD', word)
+                   if category(ord(c)) not in _MARK_TYPES)
+
+
+def stop_key(word, language):
+    return without_marks(word) if language == 'el' else word
+
+
+STOP_SETS = {language: frozenset(stop_key(fold_case(w), language)
+                                 for w in _STOP_LISTS[name])
+             for language, name in LANGUAGE_LISTS.items()}
+ENGLISH_KEPT = frozenset(_STOP_LISTS['EnglishKept'])
+
+
+def word_script(word):
+    for cp in code_points(to_units(word)):
+        name = script_name(cp)
+        if name in SCRIPT_NAMES:
+            return SCRIPT_NAMES[name]
+        if name in ('Zyyy', 'Zinh'):
+            if icu.Script.hasScript(cp, icu.UScriptCode.HIRAGANA) or \
+                    icu.Script.hasScript(cp, icu.UScriptCode.KATAKANA):
+                return 'Kana'
+            if icu.Script.hasScript(cp, icu.UScriptCode.HAN):
+                return 'Han'
+    return None
+
+
+def tell_language(words):
+    """words: (key, occurrences) pairs.  The ISO 639-1 code, or None."""
+    counts = {}
+    hits = {}
+    for key, occurrences in words:
+        script = word_script(key)
+        counts[script] = counts.get(script, 0) + occurrences
+        group = 'Han' if script == 'Kana' else script
+        for language in SCRIPT_LANGUAGES.get(group, ()):
+            if stop_key(key, language) in STOP_SETS[language]:
+                hits[language] = hits.get(language, 0) + occurrences
+    totals = {}
+    for script, count in counts.items():
+        if script is None:
+            continue
+        group = 'Han' if script == 'Kana' else script
+        totals[group] = totals.get(group, 0) + count
+    main, most = None, 0
+    # Ties go to the script met first in the engine's order.
+    for script in ('Latin', 'Greek', 'Cyrillic', 'Arabic', 'Devanagari',
+                   'Hangul', 'Han', 'Thai'):
+        if totals.get(script, 0) > most:
+            main, most = script, totals[script]
+    if most < 10:
+        return None
+    if main in SCRIPT_ONLY:
+        return SCRIPT_ONLY[main]
+    best, best_hits = None, 0
+    for language in SCRIPT_LANGUAGES[main]:
+        if hits.get(language, 0) > best_hits:
+            best, best_hits = language, hits[language]
+    if best_hits < 3 or best_hits * 50 < most:
+        return None
+    if main == 'Han':
+        return 'ja' if counts.get('Kana', 0) * 10 >= most else 'zh'
+    return best
+
+
+def least_letters(script):
+    return {'Han': 2, 'Kana': 2, 'Hangul': 2, 'Thai': 3}.get(script, 5)
+
+
+def is_ignored(key, language):
+    english = language in (None, 'en')
+    if english and all(ord(c) < 0x80 for c in key):
+        return len(key) < 5 or key in ENGLISH_KEPT
+    letters = sum(1 for cp in code_points(to_units(key))
+                  if kind(cp) in (LETTER, SPACELESS))
+    if letters < least_letters(word_script(key)):
+        return True
+    if english:
+        return key in ENGLISH_KEPT
+    if language not in STOP_SETS:
+        return False
+    return stop_key(key, language) in STOP_SETS[language]
 
 
 # ---------------------------------------------------------------------------
@@ -276,7 +536,11 @@ class Summarizer:
         self.Source = to_units(source_text)
         self.SourceLength = len(self.Source)
 
+        self._pieces = []
+        self.Language = None
         self.Parse()
+        if self.Rules == NATURAL:
+            self.TellLanguage()
         self.SortWordsByOccurance()
         self.ScoreSentences()
 
@@ -383,21 +647,46 @@ class Summarizer:
     # is handled by the caller.
 
     @staticmethod
-    def IsMarkOrCloser(w):
-        return (w.Def is None and len(w.Token) == 1
-                and (is_sentence_end_mark(w.Token[0])
-                     or w.Token[0] in CLOSERS))
+    def Unit(w):
+        """The unit of a one-unit token that is no word, or None."""
+        if w.Def is None and len(w.Token) == 1:
+            return w.Token[0]
+        return None
 
     @staticmethod
     def IsWord(w):
         return w.Def is not None
+
+    def Role(self, tokens, j):
+        """'mark', 'closer' or None: what token j is to a run."""
+        u = self.Unit(tokens[j - 1])
+        if u is None:
+            return None
+        if u in SENTENCE_END_MARKS or u in NATURAL_MARKS:
+            return 'mark'
+        if u == SEMICOLON:
+            # the Greek question mark, written directly after a Greek word
+            before = self.WordWrittenBefore(tokens, j)
+            if before is not None and word_script(before) == 'Greek':
+                return 'mark'
+            return None
+        if u in CLOSERS or u in NATURAL_CLOSERS:
+            return 'closer'
+        if u in CLOSERS_AFTER_MARK:
+            i = j - 1
+            while (i >= 1 and not tokens[i - 1].FollowedByWhitespace
+                   and self.Role(tokens, i) is not None):
+                if self.Role(tokens, i) == 'mark':
+                    return 'closer'
+                i -= 1
+        return None
 
     def RunStart(self, tokens, j):
         """First token of the run ending at token j: the marks and closers
         written together with it, going back."""
         i = j
         while (i > 1 and not tokens[i - 2].FollowedByWhitespace
-               and self.IsMarkOrCloser(tokens[i - 2])):
+               and self.Role(tokens, i - 1) is not None):
             i -= 1
         return i
 
@@ -414,21 +703,30 @@ class Summarizer:
     def ClosesSentence(self, tokens, j):
         w = tokens[j - 1]
         # a. a mark or a closer, whose run holds a sentence-end mark
-        if not self.IsMarkOrCloser(w):
+        if self.Role(tokens, j) is None:
             return False
         first = self.RunStart(tokens, j)
-        run = tokens[first - 1:j]
-        if not any(is_sentence_end_mark(t.Token[0]) for t in run):
+        roles = [self.Role(tokens, i) for i in range(first, j + 1)]
+        if 'mark' not in roles:
             return False
+        run = tokens[first - 1:j]
         single_period = len(run) == 1 and w.Token[0] == PERIOD
         word_before = self.WordWrittenBefore(tokens, j) if single_period \
             else None
-        # b. followed by white space, or the last token
+        # b. followed by white space, or the last token; a run with an
+        #    ideographic or full-width mark also where the run ends
         last = j == len(tokens)
         if not (w.FollowedByWhitespace or last):
-            return False
-        # c. no lower-case continuation
-        if not last and is_lower_letter(tokens[j].Token[0]):
+            u = self.Unit(tokens[j])
+            continues = u is not None and (
+                u in SENTENCE_END_MARKS or u in NATURAL_MARKS
+                or u in CLOSERS or u in NATURAL_CLOSERS
+                or u in CLOSERS_AFTER_MARK)
+            return (any(t.Token[0] in WIDE_MARKS for t in run)
+                    and not continues)
+        # c. no lower-case continuation (a letter of category Ll)
+        if not last and is_lower_case(
+                code_point_at(tokens[j].Token, 0)[0]):
             if len(run) > 1:
                 return False
             if word_before is not None and (
@@ -440,6 +738,40 @@ class Summarizer:
             return False
         return True
 
+    def NaturalToken(self, p):
+        """The natural rules' token at p: (units, is_word, new position)."""
+        units = self.Source
+        i = p - 1
+        if self._pieces and self._pieces[0][0] == i:
+            begin, end = self._pieces.pop(0)
+            return units[begin:end], True, end + 1
+        cp, n = code_point_at(units, i)
+        k = kind(cp)
+        if k in (LETTER, SPACELESS):
+            end = i + n
+            while end < len(units):
+                cp2, n2 = code_point_at(units, end)
+                if kind(cp2) not in (k, MARK):
+                    break
+                end += n2
+            if k == SPACELESS:
+                run = from_units(units[i:end])
+                begin = i
+                for e in word_ends(run):
+                    self._pieces.append((begin, i + e))
+                    begin = i + e
+                return self.NaturalToken(p)
+            return units[i:end], True, end + 1
+        if k == DIGIT:
+            end = i + n
+            while end < len(units):
+                cp2, n2 = code_point_at(units, end)
+                if kind(cp2) != DIGIT:
+                    break
+                end += n2
+            return units[i:end], False, end + 1
+        return [units[i]], False, p + 1
+
     def ParseWord(self, p):
         """Returns (instance or None, new position, info, ends_paragraph)."""
         if p > self.SourceLength:
@@ -448,7 +780,21 @@ class Summarizer:
         info = None
         w = WordInstance()
         c = self._char(p)
-        if is_letter(c):
+        if self.Rules == NATURAL:
+            w.Token, is_word, p = self.NaturalToken(p)
+            if is_word:
+                key = fold_case(from_units(w.Token))
+                if self.ItemExists(self.Words, key):
+                    info = self.Words.by_key(key)
+                else:
+                    info = WordInfo()
+                    info.IsRealWord = True
+                    info.Token = key
+                    self.Words.add(info, key=info.Token)
+                w.Def = info
+            elif len(w.Token) == 1 and is_sentence_end_mark(c):
+                w.IsSentenceEnd = True
+        elif is_letter(c):
             while p <= self.SourceLength and is_letter(self._char(p)):
                 w.Token.append(self._char(p))
                 p += 1
@@ -486,6 +832,15 @@ class Summarizer:
             ends_paragraph = True
             w.IsSentenceEnd = True
         return w, p, info, ends_paragraph
+
+    def TellLanguage(self):
+        self.Language = tell_language(
+            (self.Words.item(i).Token,
+             self.Words.item(i).WordSequenceOccurances.count())
+            for i in range(1, self.Words.count() + 1))
+        for i in range(1, self.Words.count() + 1):
+            w = self.Words.item(i)
+            w.ShouldIgnore = is_ignored(w.Token, self.Language)
 
     # -- word statistics ---------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "FuzzCheck.h"
 
 #include "batch/OneFileJob.h"
+#include "engine/Language.h"
 #include "engine/StringProcessing.h"
 #include "engine/Summarizer.h"
 #include "textfile/TextFile.h"
@@ -135,6 +136,7 @@ void CheckReadsBack(const std::u16string& text, TextEncoding encoding) {
 struct ModeOutcome {
     int32_t Tokens = 0;
     int32_t Words = 0;
+    Language Told = Language::Unclear;
 };
 
 ModeOutcome CondenseInMode(const WholeText& file, int firstShare, int secondShare,
@@ -194,8 +196,9 @@ ModeOutcome CondenseInMode(const WholeText& file, int firstShare, int secondShar
                                     atFirst.Summary, summarizer.lineBreak()));
     CheckReadsBack(result, file.Encoding);
 
+    FUZZ_CHECK(released.language() == summarizer.language());
     return {static_cast<int32_t>(summarizer.WordSequence.size()),
-            summarizer.TotalRealWordsInSource};
+            summarizer.TotalRealWordsInSource, summarizer.language()};
 }
 
 bool StartsWithMark(std::string_view bytes) {
@@ -252,9 +255,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         CondenseInMode(file, firstShare, secondShare, SentenceRules::Natural);
     const ModeOutcome classic =
         CondenseInMode(file, firstShare, secondShare, SentenceRules::Classic);
-    // The modes differ in where sentences end, not in what the tokens and
-    // words are.
-    FUZZ_CHECK(natural.Tokens == classic.Tokens);
-    FUZZ_CHECK(natural.Words == classic.Words);
+    // In ASCII the modes differ in where sentences end, not in what the tokens
+    // and words are; beyond it the natural rules read letters of every script.
+    if (std::ranges::all_of(file.Text, [](char16_t c) { return c < 0x80; })) {
+        FUZZ_CHECK(natural.Tokens == classic.Tokens);
+        FUZZ_CHECK(natural.Words == classic.Words);
+    }
+    FUZZ_CHECK(natural.Tokens <= classic.Tokens);
+    FUZZ_CHECK(classic.Told == Language::Unclear);
     return 0;
 }

@@ -60,6 +60,20 @@ def text_seeds():
         "mark-twice": b"\xff\xfe\xff\xfe" + "After a second mark.".encode("utf-16-le"),
         "astral": "Emoji \U0001F600 here. Math \U0001D400 there.".encode("utf-8"),
         "long-word": b"A" * 3000 + b".",
+        # Letters, marks and closers of other scripts, and texts long enough
+        # for their language to be told.
+        "german": "Die neue Version bringt ein schnelleres Programm. Sie behält auch die "
+        "alten Einstellungen, und „das ist gut.“ »So.« Das heißt z. B. mehr, oder nicht?\n\n"
+        "STRASSE und Straße sind ein Wort.".encode("utf-8"),
+        "russian-greek": "Новая версия системы, т. е. всё и ничего. Она также сохраняет "
+        "настройки!\n\nΗ νέα έκδοση του συστήματος; Και το πρόγραμμα να μένει\u037e "
+        "Ναι.".encode("utf-8"),
+        "cjk-thai": "システムの新しい版は速い。前の版から来た「利用者の設定」も保ち！"
+        "系统的新版本带来了更快的安装程序。它也保留了旧设置？真的｡"
+        "รุ่นใหม่ของระบบมีโปรแกรมติดตั้งที่เร็วขึ้น "
+        "ＡＢＣ１２３。".encode("utf-8"),
+        "marks": "Wow‼ Really⁇ Maybe⁈ Sure⁉ هل هذا صحيح؟ नया संस्करण। पुराना॥ "
+        "cafe\u0301 na\u00efve \u0663\u0664 (end.)） [done.]］ {x.}｝".encode("utf-8"),
     })
     return {name: SHARES + data for name, data in seeds.items()}
 

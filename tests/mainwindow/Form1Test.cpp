@@ -1,10 +1,12 @@
 #include "mainwindow/BatchRun.h"
 #include "mainwindow/Form1.h"
+#include "mainwindow/RunDisplay.h"
 
 #include "WindowTest.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -341,19 +344,112 @@ TEST_F(Form1Test, ClosingDuringARunWritesNothingMore) {
     Open();
     Find<QRadioButton>("Option2")->click();
     Find<QSlider>("Slider1")->setValue(70);
-    for (const char* name : {"a.txt", "b.txt", "c.txt"}) window_->AddToFileList(Write(name, Text));
+    constexpr int Count = 300;
+    for (int i = 0; i < Count; ++i)
+        window_->AddToFileList(Write(QString("in/%1.txt").arg(i, 3, 10, QChar('0')), Text));
     Find<QPushButton>("PushButton3")->click();
     ASSERT_TRUE(window_->IsRunning());
     window_->close();
-    window_.reset();  // the file in hand finishes, no other starts
-    QStringList files = QDir(dir_.path()).entryList(QDir::Files);
-    files.removeOne("a_Summarized.txt");
-    EXPECT_EQ(files, QStringList({"a.txt", "b.txt", "c.txt"}));
-    if (QFile::exists(Path("a_Summarized.txt"))) {
-        EXPECT_EQ(Read(Path("a_Summarized.txt")), ResultAt70);
+    window_.reset();  // the file in hand is written whole or not at all, no other starts
+    QStringList results = QDir(Path("in")).entryList({"*_Summarized.txt"}, QDir::Files);
+    QTest::qWait(100);
+    EXPECT_EQ(QDir(Path("in")).entryList({"*_Summarized.txt"}, QDir::Files), results);
+    EXPECT_LT(results.size(), Count);
+    // The files done are the first of the list, each result whole.
+    for (int i = 0; i < results.size(); ++i) {
+        EXPECT_EQ(results[i], QString("%1_Summarized.txt").arg(i, 3, 10, QChar('0')));
+        EXPECT_EQ(Read(Path("in/" + results[i])), ResultAt70) << results[i].toStdString();
     }
+    EXPECT_EQ(QDir(Path("in")).entryList(QDir::Files | QDir::Hidden).size(), Count + results.size());
     EXPECT_TRUE(dialogs_.messages.empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// Stop, by its button or by Escape, while a run works through many small
+// files: the run ends after the file in hand, the files it did not reach keep
+// their older results and say why they have no new one.
+TEST_F(Form1Test, StopEndsTheRunAfterTheFileInHand) {
+    for (const bool byEscape : {false, true}) {
+        Open();
+        Find<QRadioButton>("Option2")->click();
+        Find<QSlider>("Slider1")->setValue(70);
+        const QString folder = byEscape ? "escape" : "button";
+        constexpr int Count = 400;
+        for (int i = 0; i < Count; ++i) {
+            window_->AddToFileList(
+                Write(QString("%1/%2.txt").arg(folder).arg(i, 3, 10, QChar('0')), Text));
+        }
+        const QString older = Write(folder + "/399_Summarized.txt", "an older result");
+        window_->activateWindow();  // Escape goes to the active window
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        auto* stop = Find<QPushButton>("StopButton");
+        EXPECT_EQ(stop->text(), "Stop");
+        EXPECT_FALSE(stop->isEnabled());
+
+        Find<QPushButton>("PushButton3")->click();
+        ASSERT_TRUE(window_->IsRunning());
+        EXPECT_TRUE(stop->isEnabled());
+        QElapsedTimer pressed;
+        pressed.start();
+        if (byEscape) {
+            QTest::keyClick(window_.get(), Qt::Key_Escape);
+        } else {
+            stop->click();
+        }
+        WaitForRunEnd();
+        EXPECT_LT(pressed.elapsed(), 1000);
+
+        ASSERT_EQ(dialogs_.messages.size(), 1u);
+        const QRegularExpressionMatch said =
+            QRegularExpression("^Stopped after (\\d+) of 400 files\\.$")
+                .match(dialogs_.messages[0].text);
+        ASSERT_TRUE(said.hasMatch()) << dialogs_.messages[0].text.toStdString();
+        const int done = said.captured(1).toInt();
+        EXPECT_LT(done, Count);
+        auto* list = Find<QTreeWidget>("ListView1");
+        for (int i = 0; i < Count; ++i) {
+            const QString result =
+                Path(QString("%1/%2_Summarized.txt").arg(folder).arg(i, 3, 10, QChar('0')));
+            if (i < done) {
+                EXPECT_EQ(Read(result), ResultAt70) << i;
+                EXPECT_EQ(list->topLevelItem(i)->text(1), "3 of 7 words") << i;
+            } else {
+                EXPECT_EQ(list->topLevelItem(i)->text(1), "Not processed: stopped") << i;
+                if (result != older) {
+                    EXPECT_FALSE(QFile::exists(result)) << i;
+                }
+            }
+        }
+        EXPECT_EQ(Read(older), "an older result");
+        // Nothing half written, under any name.
+        EXPECT_EQ(QDir(Path(folder)).entryList(QDir::Files | QDir::Hidden).size(),
+                  Count + done + 1);
+        EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->value(), 0);
+        EXPECT_EQ(Find<QProgressBar>("ProgressBar1")->format(), "Progress Bar");
+        EXPECT_FALSE(stop->isEnabled());
+        EXPECT_TRUE(Find<QPushButton>("PushButton6")->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(dialogs_.errorReports.isEmpty());
+        dialogs_.messages.clear();
+    }
+}
+
+TEST_F(Form1Test, StopAfterTheLastFileSaysDoneAndEscapeOutsideARunDoesNothing) {
+    Open();
+    Find<QRadioButton>("Option2")->click();
+    window_->AddToFileList(Write("a.txt", Text));
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    QTest::keyClick(window_.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window_->IsRunning());
+    RunBatch();
+    QTest::keyClick(window_.get(), Qt::Key_Escape);
+    EXPECT_EQ(Messages(), QStringList{"Done."});
+}
+
+TEST(StoppedMessage, GroupsThousands) {
+    EXPECT_EQ(RunDisplay::StoppedMessage(1234, 20000), "Stopped after 1,234 of 20,000 files.");
+    EXPECT_EQ(RunDisplay::StoppedMessage(0, 3), "Stopped after 0 of 3 files.");
 }
 
 // A cursor file of 2 × 2 pixels whose hot spot is (1, 0).
