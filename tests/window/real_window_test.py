@@ -11,6 +11,12 @@ under the preview, moves the slider and reads it again, types the output
 folder, starts the run, answers "Done.", reads the "Result" column and checks
 the result files on disk. SCREENSHOT, when given, receives a picture of the
 window after the run, with the preview highlighted at the new share.
+
+Then it adds a folder of a few hundred texts with "Add All File(s) In Folder",
+starts a run over them and presses "Stop" while it works: the files done must
+be the first of the list, each result whole, the others must say why they have
+no new result (an older result of theirs stays), and nothing half written may
+be left behind.
 """
 
 import os
@@ -23,6 +29,7 @@ import time
 import pyatspi
 
 TIMEOUT = 30.0
+MANY = 400  # files of the run that is stopped
 
 
 SEEN = {}
@@ -113,6 +120,91 @@ def answer(app, text_start, button):
     press(wait_for('the message "%s..."' % text_start, dialog_button))
 
 
+def message(app, text_start):
+    """The whole text of the message box whose text begins with text_start."""
+    label = wait_for('the message "%s..."' % text_start, lambda: pyatspi.findDescendant(
+        app, lambda n: n is not None and n.getRoleName() in ("label", "static")
+        and (n.name or "").startswith(text_start), True))
+    return label.name
+
+
+def make_texts(folder, count):
+    """count texts of about 20 KB, each of its own words, named in list order."""
+    os.makedirs(folder, exist_ok=True)
+    words = ["river", "lantern", "harbour", "copper", "meadow", "signal", "winter", "engine",
+             "garden", "ledger", "window", "thread", "market", "valley", "orchard", "bridge"]
+    for i in range(count):
+        sentences = []
+        for k in range(900):
+            picked = [words[(i * 7 + k * 3 + w * w) % len(words)] for w in range(4 + k % 5)]
+            sentences.append(" ".join(picked).capitalize() + ".")
+        with open(os.path.join(folder, "t%03d.txt" % i), "w") as file:
+            file.write(" ".join(sentences) + "\n")
+
+
+def stop_a_run(app, window, grid, many, output):
+    """Adds the folder's texts, starts a run over them and stops it."""
+    press(find(window, "push button", "Clear List"))
+    wait_for("an empty list", lambda: grid.nRows == 0)
+    press(find(window, "push button", "Add All File(s) In Folder"))
+    answer(app, "Enter file extension to load", "OK")
+    # The folder dialog opens at the folder added last, set in the settings.
+    chooser = wait_for("the folder dialog", lambda: find(app, "dialog", "Please select folder:"))
+    press(wait_for("its Choose button", lambda: find(chooser, "push button", "Choose")))
+    wait_for("%d entries" % MANY, lambda: grid.nRows == MANY)
+    entries = [grid.getAccessibleAt(row, 0).name for row in range(MANY)]
+    if entries != [os.path.join(many, "t%03d.txt" % i) for i in range(MANY)]:
+        fail("the folder's files are not listed in name order: %r" % entries[:5])
+
+    os.makedirs(output, exist_ok=True)
+    older = os.path.join(output, "t%03d.txt" % (MANY - 1))
+    with open(older, "w") as file:
+        file.write("an older result")
+    folder = find(window, "text", predicate=lambda n: n.queryEditableText() is not None
+                  and n.getState().contains(pyatspi.STATE_EDITABLE)
+                  and not n.getState().contains(pyatspi.STATE_READ_ONLY))
+    folder.queryEditableText().setTextContents(output + "/")
+
+    stop = find(window, "push button", "Stop")
+    if stop.getState().contains(pyatspi.STATE_SENSITIVE):
+        fail("Stop is enabled before a run")
+    press(find(window, "push button", "Start Summarizing"))
+    wait_for("Stop enabled", lambda: stop.getState().contains(pyatspi.STATE_SENSITIVE))
+    press(stop)
+    said = message(app, "Stopped after ")
+    print("stopped:", said, flush=True)
+    counts = re.match(r"Stopped after ([\d,]+) of ([\d,]+) files\.$", said)
+    if not counts or int(counts.group(2).replace(",", "")) != MANY:
+        fail("unexpected message: %r" % said)
+    done = int(counts.group(1).replace(",", ""))
+    if done >= MANY:
+        fail("the run was not stopped: %r" % said)
+    answer(app, "Stopped after ", "OK")
+    wait_for("Stop disabled", lambda: not stop.getState().contains(pyatspi.STATE_SENSITIVE))
+
+    results = [grid.getAccessibleAt(row, 1).name for row in range(MANY)]
+    for row, result in enumerate(results):
+        wanted = r"[\d,]+ of [\d,]+ words$" if row < done else r"Not processed: stopped$"
+        if not re.match(wanted, result):
+            fail("row %d of %d done: result column says %r" % (row, done, result))
+    written = sorted(os.listdir(output))
+    expected = sorted(["t%03d.txt" % i for i in range(done)] + ["t%03d.txt" % (MANY - 1)])
+    if written != expected:
+        fail("files in the output folder after the stop: %r" % written[:10])
+    for name in written[:done]:
+        with open(os.path.join(output, name), "rb") as file:
+            text = file.read().decode("utf-8")
+        if not re.match(r"Started with \d+ words\nCondensed to \d+ words\n\n\S", text):
+            fail("%s is not a whole result: %r" % (name, text[:80]))
+    with open(older) as file:
+        if file.read() != "an older result":
+            fail("the older result of a file not reached was replaced")
+    bar = find(window, "progress bar")
+    if bar is not None and bar.queryValue().currentValue != 0:
+        fail("the progress bar is not at rest: %r" % bar.queryValue().currentValue)
+    return done
+
+
 def status_line(app):
     return find(app, "label", predicate=lambda n: (n.name or "").startswith(("Keeps ", "Reading ")))
 
@@ -126,6 +218,11 @@ def main():
     os.makedirs(output, exist_ok=True)
 
     home = tempfile.mkdtemp(prefix="lintavo-home-")
+    many = os.path.join(home, "many")
+    make_texts(many, MANY)
+    os.makedirs(os.path.join(home, ".config"))
+    with open(os.path.join(home, ".config", "Tarnwick.ini"), "w") as settings:
+        settings.write("[Lintavo]\nLastFolder=%s\n" % many)
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     # The accessibility bus and its registry start on demand: have them up
@@ -212,6 +309,9 @@ def main():
             print("screenshot:", screenshot, flush=True)
 
         print("PASS: %d files condensed through the window" % len(entries), flush=True)
+
+        done = stop_a_run(app, window, grid, many, os.path.join(output, "stopped"))
+        print("PASS: a run of %d files stopped after %d" % (MANY, done), flush=True)
         return 0
     finally:
         process.terminate()
