@@ -161,9 +161,9 @@ void RequireCondensable(std::size_t length) {
 }
 
 Condensed CondenseCounted(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
-                          SentenceRules rules) {
+                          SentenceRules rules, Ranking ranking) {
     RequireCondensable(text.size());
-    Summarizer summarizer(reporter, rules);
+    Summarizer summarizer(reporter, rules, ranking);
     summarizer.SummarizeAndRelease(std::move(text), static_cast<double>(sliderValue) / 100);
     Condensed condensed;
     condensed.SourceWords = summarizer.TotalRealWordsInSource;
@@ -177,17 +177,18 @@ Condensed CondenseCounted(std::u16string&& text, int sliderValue, ErrorReporter&
 }
 
 std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
-                            SentenceRules rules) {
-    return CondenseCounted(std::move(text), sliderValue, reporter, rules).ResultText;
+                            SentenceRules rules, Ranking ranking) {
+    return CondenseCounted(std::move(text), sliderValue, reporter, rules, ranking).ResultText;
 }
 
 std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap,
-                                      SentenceRules rules) {
+                                      SentenceRules rules, Ranking ranking) {
     Document file;
     if (!trap.step(140, [&] { file = ReadDocument(source); })) return std::nullopt;
     Condensed condensed;
     if (!trap.step(150, [&] {
-            condensed = CondenseCounted(std::move(file.Text), sliderValue, trap.reporter(), rules);
+            condensed =
+                CondenseCounted(std::move(file.Text), sliderValue, trap.reporter(), rules, ranking);
         })) {
         return std::nullopt;
     }
@@ -199,11 +200,11 @@ std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Tr
 
 OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
                                BatchSources& sources, Trap& trap, SentenceRules rules,
-                               const WriteGate& mayWrite) {
+                               Ranking ranking, const WriteGate& mayWrite) {
     OneFileResult result;
     trap.step(choice.ToFolder ? 126 : 130,
               [&] { result.OutputPath = ClaimOutputPath(source, choice, sources); });
-    result.Result = CondenseFile(source, sliderValue, trap, rules);
+    result.Result = CondenseFile(source, sliderValue, trap, rules, ranking);
     if (!result.Result || (mayWrite && !mayWrite())) return result;
     result.Written = trap.step(154, [&] {
         WriteTextFile(result.Result->ResultText, result.OutputPath, result.Result->Encoding);

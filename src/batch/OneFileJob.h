@@ -2,6 +2,7 @@
 
 #include "documents/Document.h"
 #include "engine/ErrorReporter.h"
+#include "engine/Ranking.h"
 #include "engine/SentenceRules.h"
 #include "textfile/TextFile.h"
 
@@ -97,15 +98,18 @@ void RequireCondensable(std::size_t length);
 // result text; the engine's errors go to the reporter. A text longer than
 // LongestTextToCondense throws ComponentError: it has no result.
 std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
-                            SentenceRules rules = SentenceRules::Natural);
+                            SentenceRules rules = SentenceRules::Natural,
+                            Ranking ranking = Ranking::Frequency);
 // The same, with the two word counts beside the result text.
 Condensed CondenseCounted(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
-                          SentenceRules rules = SentenceRules::Natural);
+                          SentenceRules rules = SentenceRules::Natural,
+                          Ranking ranking = Ranking::Frequency);
 
-// Reads a source, a text file or a document, and condenses it. Nothing when the source could not be read
-// (reported at step 140) or not condensed (step 150).
+// Reads a source, a text file or a document, and condenses it. Nothing when the source could not be
+// read (reported at step 140) or not condensed (step 150).
 std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap,
-                                      SentenceRules rules = SentenceRules::Natural);
+                                      SentenceRules rules = SentenceRules::Natural,
+                                      Ranking ranking = Ranking::Frequency);
 
 struct OneFileResult {
     QString OutputPath;
@@ -124,6 +128,7 @@ using WriteGate = std::function<bool()>;
 OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
                                BatchSources& sources, Trap& trap,
                                SentenceRules rules = SentenceRules::Natural,
+                               Ranking ranking = Ranking::Frequency,
                                const WriteGate& mayWrite = {});
 
 }  // namespace lintavo

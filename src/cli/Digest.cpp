@@ -12,8 +12,8 @@ std::string ReportText(const RecordedReport& report) {
            ")";
 }
 
-Condenser::Condenser(int keepPercent, SentenceRules rules)
-    : share_(static_cast<double>(keepPercent) / 100), summarizer_(reporter_, rules) {}
+Condenser::Condenser(int keepPercent, SentenceRules rules, Ranking ranking)
+    : share_(static_cast<double>(keepPercent) / 100), summarizer_(reporter_, rules, ranking) {}
 
 Digest Condenser::Condense(std::u16string&& text, bool withOffsets,
                            std::vector<std::string>& errors) {

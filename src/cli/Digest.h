@@ -30,7 +30,7 @@ std::string ReportText(const RecordedReport& report);
 // afresh for every text; one per thread.
 class Condenser {
   public:
-    Condenser(int keepPercent, SentenceRules rules);
+    Condenser(int keepPercent, SentenceRules rules, Ranking ranking);
     Condenser(const Condenser&) = delete;
     Condenser& operator=(const Condenser&) = delete;
 

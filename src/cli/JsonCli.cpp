@@ -23,10 +23,10 @@ void CheckJsonOptions(const JsonChoice& choice, const std::vector<std::string>& 
     if (files.empty() && !choice.lines) throw CLI::RequiredError("FILE");
 }
 
-int RunJson(const JsonChoice& choice, int keep, SentenceRules rules, unsigned jobs,
+int RunJson(const JsonChoice& choice, int keep, SentenceRules rules, Ranking ranking, unsigned jobs,
             const std::vector<std::string>& files) {
-    if (choice.lines) return RunJsonLines({keep, rules, choice.offsets, jobs, files});
-    return RunJsonFiles({keep, rules, jobs, files});
+    if (choice.lines) return RunJsonLines({keep, rules, ranking, choice.offsets, jobs, files});
+    return RunJsonFiles({keep, rules, ranking, jobs, files});
 }
 
 }  // namespace lintavo

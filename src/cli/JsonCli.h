@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Ranking.h"
 #include "engine/SentenceRules.h"
 
 #include <CLI/CLI.hpp>
@@ -26,7 +27,7 @@ void AddJsonOptions(CLI::App& app, JsonChoice& choice);
 void CheckJsonOptions(const JsonChoice& choice, const std::vector<std::string>& files);
 
 // Runs the chosen JSON mode; returns the exit status.
-int RunJson(const JsonChoice& choice, int keep, SentenceRules rules, unsigned jobs,
+int RunJson(const JsonChoice& choice, int keep, SentenceRules rules, Ranking ranking, unsigned jobs,
             const std::vector<std::string>& files);
 
 }  // namespace lintavo

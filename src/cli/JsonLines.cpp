@@ -115,7 +115,7 @@ std::optional<InputLine> LineReader::next() {
 }
 
 RecordCondenser::RecordCondenser(const JsonLinesOptions& options)
-    : offsets_(options.offsets), condenser_(options.keep, options.rules) {}
+    : offsets_(options.offsets), condenser_(options.keep, options.rules, options.ranking) {}
 
 LineOutcome RecordCondenser::Failure(const InputLine& line, std::string_view id,
                                      std::string_view reason) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Digest.h"
+#include "engine/Ranking.h"
 #include "engine/SentenceRules.h"
 
 #include <simdjson.h>
@@ -15,6 +16,7 @@ namespace lintavo {
 struct JsonLinesOptions {
     int keep = 75;
     SentenceRules rules = SentenceRules::Natural;
+    Ranking ranking = Ranking::Frequency;
     bool offsets = false;
     unsigned jobs = 1;
     std::vector<std::string> files;  // "-" or none: standard input

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Ranking.h"
 #include "engine/SentenceRules.h"
 
 #include <string>
@@ -10,6 +11,7 @@ namespace lintavo {
 struct JsonFilesOptions {
     int keep = 75;
     SentenceRules rules = SentenceRules::Natural;
+    Ranking ranking = Ranking::Frequency;
     unsigned jobs = 1;
     std::vector<std::string> files;  // "-" reads standard input
 };

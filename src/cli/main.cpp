@@ -39,6 +39,7 @@ struct Options {
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
     bool quiet = false;
     SentenceRules rules = SentenceRules::Natural;
+    Ranking ranking = Ranking::Frequency;
     std::vector<std::string> files;
 };
 
@@ -108,12 +109,13 @@ void Condense(const Options& options, const std::string& file, FileOutcome& outc
     if (IsStandardInput(file)) {
         trap.step(140, [&] {
             WholeText input = ReadWholeStandardInput();
-            outcome.result =
-                CondenseCounted(std::move(input.Text), options.keep, reporter, options.rules);
+            outcome.result = CondenseCounted(std::move(input.Text), options.keep, reporter,
+                                             options.rules, options.ranking);
             outcome.result->Encoding = input.Encoding;
         });
     } else if (outcome.reports.empty()) {
-        outcome.result = CondenseFile(DecodeFileName(file), options.keep, trap, options.rules);
+        outcome.result =
+            CondenseFile(DecodeFileName(file), options.keep, trap, options.rules, options.ranking);
     }
     outcome.reports.insert(outcome.reports.end(), reporter.lines.begin(), reporter.lines.end());
     outcome.failed = !outcome.result || !outcome.reports.empty();
@@ -318,6 +320,13 @@ int main(int argc, char** argv) {
                    "What ends a sentence: natural (default), or classic (every . ? !)")
         ->transform(CLI::CheckedTransformer(rules, CLI::ignore_case).description(""))
         ->type_name("natural|classic");
+    const std::map<std::string, Ranking> rankings{{"frequency", Ranking::Frequency},
+                                                  {"centrality", Ranking::Centrality}};
+    app.add_option("--ranking", options.ranking,
+                   "How sentences are chosen: frequency (default), by how often their words "
+                   "occur, or centrality, by how much they share with the rest of the text")
+        ->transform(CLI::CheckedTransformer(rankings, CLI::ignore_case).description(""))
+        ->type_name("frequency|centrality");
     JsonChoice json;
     AddJsonOptions(app, json);
     app.set_version_flag("--version", std::string(Program) + " " + LINTAVO_VERSION);
@@ -338,6 +347,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (json.active())
-        return RunJson(json, options.keep, options.rules, options.jobs, options.files);
+        return RunJson(json, options.keep, options.rules, options.ranking, options.jobs,
+                       options.files);
     return Run(options);
 }

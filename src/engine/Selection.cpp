@@ -44,6 +44,7 @@ void Summarizer::PrepareSelection() {
     WordsAtOrAbove.clear();
     SentencesAtOrAbove.clear();
     SentencesByScore.clear();
+    if (ranking_ == Ranking::Centrality) return;  // RankOrder is all it needs
     trap.step(124, [&] {
         LevelValues.reserve(ScoreLevels.size());
         for (const std::string& level : ScoreLevels) {
@@ -106,6 +107,10 @@ void Summarizer::Select(double Percentage) {
     Kept.clear();
     KeptParagraphs.clear();
     trap.step(116, [&] { Budget = WordBudget(TotalRealWordsInSource, Percentage); });
+    if (ranking_ == Ranking::Centrality) {
+        SelectInRankOrder();
+        return;
+    }
     if (LevelValues.empty() || WordsAtOrAbove.size() != LevelValues.size()) return;
 
     // The totals grow from the top level down: the last level whose total
@@ -137,18 +142,57 @@ void Summarizer::Select(double Percentage) {
                 if (Sentences[i].Score >= threshold) indices.push_back(static_cast<int32_t>(i));
             }
         }
-        Kept.reserve(count);
-        KeptParagraphs.reserve(count);
-        for (int32_t index : indices) {
-            const SentenceInfo& sentence = Sentences[static_cast<std::size_t>(index)];
-            if (sentence.LastWord < sentence.FirstWord) continue;
-            const WordInstance& first =
-                WordSequence[static_cast<std::size_t>(sentence.FirstWord - 1)];
-            const WordInstance& last =
-                WordSequence[static_cast<std::size_t>(sentence.LastWord - 1)];
-            Kept.push_back({static_cast<int32_t>(first.Start),
-                            static_cast<int32_t>(last.Start + last.Length)});
-            KeptParagraphs.push_back(sentence.Paragraph);
+        KeepTokenSentences(indices);
+    });
+}
+
+// Keeps the sentences of Sentences at `indices`, given in text order.
+void Summarizer::KeepTokenSentences(const std::vector<int32_t>& indices) {
+    Kept.reserve(indices.size());
+    KeptParagraphs.reserve(indices.size());
+    for (int32_t index : indices) {
+        const SentenceInfo& sentence = Sentences[static_cast<std::size_t>(index)];
+        if (sentence.LastWord < sentence.FirstWord) continue;
+        const WordInstance& first = WordSequence[static_cast<std::size_t>(sentence.FirstWord - 1)];
+        const WordInstance& last = WordSequence[static_cast<std::size_t>(sentence.LastWord - 1)];
+        Kept.push_back(
+            {static_cast<int32_t>(first.Start), static_cast<int32_t>(last.Start + last.Length)});
+        KeptParagraphs.push_back(sentence.Paragraph);
+    }
+}
+
+// Under Centrality: the sentences in rank order, each that fits in what is
+// left of the budget, passing over one that does not; then in text order.
+// Sentences without words add nothing a reader counts and are left out, and
+// so are those that are no candidate (ranked last, with a negative score).
+// Costs time in the number of sentences, not in the length of the text.
+void Summarizer::SelectInRankOrder() {
+    Trap trap(reporter_, "in Quorvane.Summarizer.Summarize ");
+    trap.step(128, [&] {
+        const bool finished = !keepTokens_ || !FinishedEnds.empty();
+        std::vector<int32_t> chosen;
+        int64_t left = Budget;
+        for (const int32_t index : RankOrder) {
+            if (left <= 0) break;
+            const auto at = static_cast<std::size_t>(index);
+            if ((finished ? Finished[at].Score : Sentences[at].Score) < 0) break;  // no candidate
+            const int32_t words = finished ? Finished[at].Words : Sentences[at].TotalRealWords;
+            if (words == 0 || words > left) continue;
+            chosen.push_back(index);
+            left -= words;
+        }
+        TotalRealWordsInSummary = static_cast<int32_t>(Budget - left);
+        std::ranges::sort(chosen);
+        if (!finished) {
+            KeepTokenSentences(chosen);
+            return;
+        }
+        Kept.reserve(chosen.size());
+        KeptParagraphs.reserve(chosen.size());
+        for (const int32_t index : chosen) {
+            const auto at = static_cast<std::size_t>(index);
+            Kept.push_back(FinishedRange(at));
+            KeptParagraphs.push_back(ParagraphStarts[ParagraphIndex(at)].Paragraph);
         }
     });
 }

@@ -12,8 +12,8 @@ namespace lintavo {
 
 using SummarizerInternals::MostSentences;
 
-Summarizer::Summarizer(ErrorReporter& reporter, SentenceRules rules)
-    : reporter_(reporter), rules_(rules) {
+Summarizer::Summarizer(ErrorReporter& reporter, SentenceRules rules, Ranking ranking)
+    : reporter_(reporter), rules_(rules), ranking_(ranking) {
     AddStopWords(StopWordLists::EnglishKept);
 }
 
@@ -99,7 +99,10 @@ void Summarizer::Run(double Percentage) {
     if (!keepTokens_) FinishSentences();
     TellLanguage();
     SortWordsByOccurance();  // 118
-    ScoreSentences();        // 120
+    if (ranking_ == Ranking::Frequency)
+        ScoreSentences();  // 120
+    else
+        RankByCentrality();
     PrepareSelection();
     Select(Percentage);  // 116, 122 .. 130
     if (selectionOnly_) {
@@ -136,6 +139,7 @@ void Summarizer::ReleaseModel() {
     WordsAtOrAbove = std::vector<int64_t>();
     SentencesAtOrAbove = std::vector<int32_t>();
     SentencesByScore = std::vector<int32_t>();
+    RankOrder = std::vector<int32_t>();
 }
 
 // What Select reads, without the text: the ends of the finished sentences are

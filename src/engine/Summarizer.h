@@ -3,6 +3,7 @@
 #include "engine/ErrorReporter.h"
 #include "engine/KeyedCollection.h"
 #include "engine/Language.h"
+#include "engine/Ranking.h"
 #include "engine/Records.h"
 #include "engine/SentenceRules.h"
 #include "engine/WordBreaker.h"
@@ -30,7 +31,8 @@ struct TextRange {
 // distinct word in order of first appearance, Sentences every sentence.
 class Summarizer {
   public:
-    explicit Summarizer(ErrorReporter& reporter, SentenceRules rules = SentenceRules::Natural);
+    explicit Summarizer(ErrorReporter& reporter, SentenceRules rules = SentenceRules::Natural,
+                        Ranking ranking = Ranking::Frequency);
     Summarizer(const Summarizer&) = delete;
     Summarizer& operator=(const Summarizer&) = delete;
 
@@ -102,6 +104,7 @@ class Summarizer {
     std::u16string_view source() const { return Source; }
     int32_t currentParagraph() const { return CurrentParagraph; }
     SentenceRules sentenceRules() const { return rules_; }
+    Ranking ranking() const { return ranking_; }
     // The language the text was told to be in, from its words; always
     // Unclear under the classic rules, which read ASCII words only.
     Language language() const { return language_; }
@@ -119,10 +122,13 @@ class Summarizer {
     // token's first code unit to one past its last token's last code unit.
     const std::vector<TextRange>& keptSentences() const { return Kept; }
     // The index in scoreLevels() of the lowest level kept; -1 when nothing is.
+    // Under Centrality there are no levels: scoreLevels() is empty and the
+    // chosen level -1.
     int32_t chosenLevel() const { return ChosenLevel; }
     int32_t budget() const { return Budget; }
-    // The first `count` words of the ranking (most frequent first, ties in
-    // order of first appearance), in lower case.
+    // The first `count` words of the ranking, in lower case: under Frequency
+    // the most frequent first, ties in order of first appearance; under
+    // Centrality the most central stems first, each by its most frequent form.
     std::vector<std::u16string> keyWords(std::size_t count) const;
     // The line break of the summary and of the lines around it: CR LF when
     // the source holds a CR LF pair, LF otherwise.
@@ -166,6 +172,9 @@ class Summarizer {
     void TellLanguage();
     void SortWordsByOccurance();
     void ScoreSentences();
+    void RankByCentrality();
+    void SelectInRankOrder();
+    void KeepTokenSentences(const std::vector<int32_t>& indices);
     void PrepareSelection();
     void ReleaseModel();
     std::size_t HalfOf(std::size_t count) const;
@@ -176,6 +185,7 @@ class Summarizer {
 
     ErrorReporter& reporter_;
     SentenceRules rules_;
+    Ranking ranking_;
     bool keepTokens_ = true;  // false while SummarizeAndRelease runs
     std::size_t parallelFrom_ = std::size_t{1} << 20;
     // True while SummarizeForSelection runs.
@@ -232,6 +242,10 @@ class Summarizer {
     std::vector<int64_t> WordsAtOrAbove;
     std::vector<int32_t> SentencesAtOrAbove;
     std::vector<int32_t> SentencesByScore;  // indices into Sentences
+    // Under Centrality: every sentence (of Sentences, or else of Finished)
+    // by descending score, text order among equals; and the key words.
+    std::vector<int32_t> RankOrder;
+    std::vector<int32_t> CentralWords;
     std::vector<TextRange> Kept;
     std::vector<int32_t> KeptParagraphs;  // the paragraph of each range in Kept
     int32_t ChosenLevel = -1;

@@ -78,9 +78,11 @@ void Summarizer::SortWordsByOccurance() {
 }
 
 std::vector<std::u16string> Summarizer::keyWords(std::size_t count) const {
+    const std::vector<int32_t>& ranked =
+        ranking_ == Ranking::Centrality ? CentralWords : RankedWords;
     std::vector<std::u16string> words;
-    for (std::size_t rank = 0; rank < std::min(count, RankedWords.size()); ++rank)
-        words.push_back(Words.Item(RankedWords[rank]).Token);
+    for (std::size_t rank = 0; rank < std::min(count, ranked.size()); ++rank)
+        words.push_back(Words.Item(ranked[rank]).Token);
     return words;
 }
 

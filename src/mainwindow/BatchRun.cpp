@@ -95,9 +95,9 @@ void BatchRun::Work(BatchRun* self, std::shared_ptr<Shared> run) {
         Trap trap(kept, BatchRunOrigin);
         // Held once however often the call is copied on its way: a large
         // text's result is large.
-        auto done = std::make_shared<const OneFileResult>(SummarizeOneFile(
-            run->sources[i], run->sliderValue, run->choice, batch, trap,
-            SentenceRules::Natural, mayWrite));
+        auto done = std::make_shared<const OneFileResult>(
+            SummarizeOneFile(run->sources[i], run->sliderValue, run->choice, batch, trap,
+                             SentenceRules::Natural, Ranking::Frequency, mayWrite));
         std::unique_lock lock(run->mutex);
         run->inFile = false;
         run->writing = false;
@@ -115,7 +115,8 @@ void BatchRun::Work(BatchRun* self, std::shared_ptr<Shared> run) {
     }
     const std::lock_guard lock(run->mutex);
     if (run->givenUp) return;
-    QMetaObject::invokeMethod(self, [self, run] { self->End(run); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        self, [self, run] { self->End(run); }, Qt::QueuedConnection);
 }
 
 void BatchRun::FileFinished(const std::shared_ptr<Shared>& run, int position,
@@ -154,7 +155,8 @@ void BatchRun::GiveUpFileInHand() {
     if (!run_->inFile || run_->writing) return;
     run_->givenUp = true;
     // After the results the worker has already sent, which the run counts.
-    QMetaObject::invokeMethod(this, [this, run = run_] { End(run); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, run = run_] { End(run); }, Qt::QueuedConnection);
 }
 
 void BatchRun::End(const std::shared_ptr<Shared>& run) {

@@ -249,11 +249,11 @@ TEST_F(OneFileJobTest, WritesNothingWhenTheGateSaysNoAtTheLastMoment) {
         Trap trap(reporter, BatchRunOrigin);
         BatchSources batch({source});
         int asked = 0;
-        const OneFileResult done = SummarizeOneFile(source, 70, {}, batch, trap,
-                                                    SentenceRules::Natural, [&] {
-                                                        ++asked;
-                                                        return open;
-                                                    });
+        const OneFileResult done = SummarizeOneFile(
+            source, 70, {}, batch, trap, SentenceRules::Natural, Ranking::Frequency, [&] {
+                ++asked;
+                return open;
+            });
         EXPECT_EQ(asked, 1);
         ASSERT_TRUE(done.Result);  // condensed all the same
         EXPECT_EQ(done.Written, open);

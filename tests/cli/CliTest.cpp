@@ -298,6 +298,29 @@ TEST_F(CliTest, CondensesTheSamplesExactly) {
     }
 }
 
+// The ranking is the caller's choice: frequency by default, centrality on
+// request, which keeps other sentences of the same text and leaves out the
+// title.
+TEST_F(CliTest, RanksByTheChosenRanking) {
+    Write("a.txt",
+          "Harbour Walls\n\n"
+          "Winter storms damaged the harbour walls. Engineers inspected the damaged "
+          "harbour walls on Monday. The council will repair the harbour walls before "
+          "spring. A bakery on the square sells bread. Repairs to harbour walls cost the "
+          "council dearly.");
+    const QByteArray byDefault = RunCli({"-c", "-k", "50", "a.txt"}, dir_.path()).out;
+    EXPECT_EQ(RunCli({"-c", "-k", "50", "--ranking", "frequency", "a.txt"}, dir_.path()).out,
+              byDefault);
+    const Outcome central =
+        RunCli({"-c", "-k", "50", "--ranking", "CENTRALITY", "a.txt"}, dir_.path());
+    EXPECT_EQ(central.exitCode, 0);
+    EXPECT_EQ(central.out,
+              "Started with 40 words\nCondensed to 17 words\n\n"
+              "The council will repair the harbour walls before spring.  Repairs to harbour "
+              "walls cost the council dearly.");
+    EXPECT_NE(central.out, byDefault);
+}
+
 TEST_F(CliTest, RefusesBadUsageWithTwo) {
     Write("a.txt", Text);
     const std::pair<QStringList, const char*> cases[] = {
@@ -307,6 +330,7 @@ TEST_F(CliTest, RefusesBadUsageWithTwo) {
         {{"-o", "missing-folder", "a.txt"}, "--output-dir"},
         {{"-j", "0", "a.txt"}, "--jobs"},
         {{"--sentence-rules", "loose", "a.txt"}, "--sentence-rules"},
+        {{"--ranking", "best", "a.txt"}, "--ranking"},
         {{"--bogus", "a.txt"}, "--bogus"},
         {{}, "FILE"},
         {{"-", "-"}, "standard input"},

@@ -236,11 +236,14 @@ TEST_F(JsonCliTest, ARecordCondensesAsItsTextDoesInAFile) {
                        .toJson(QJsonDocument::Compact) +
                    "\n";
     }
-    const std::vector<QJsonObject> fromFiles =
-        ObjectsOf(RunCli(QStringList{"--json", "--sentence-rules", "classic"} + files).out);
+    const std::vector<QJsonObject> fromFiles = ObjectsOf(
+        RunCli(QStringList{"--json", "--sentence-rules", "classic", "--ranking", "centrality"} +
+               files)
+            .out);
     ASSERT_EQ(fromFiles.size(), static_cast<std::size_t>(files.size()));
-    const Outcome run =
-        RunCli({"--from-jsonl", "--offsets", "--sentence-rules", "classic"}, {}, records);
+    const Outcome run = RunCli(
+        {"--from-jsonl", "--offsets", "--sentence-rules", "classic", "--ranking", "centrality"}, {},
+        records);
     EXPECT_EQ(run.exitCode, 0);
     const std::vector<QJsonObject> fromRecords = ObjectsOf(run.out);
     ASSERT_EQ(fromRecords.size(), fromFiles.size());

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lintavo {
@@ -33,6 +34,16 @@ struct Outcome {
     friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
+// Every pairing of sentence rules and ranking.
+std::vector<std::pair<SentenceRules, Ranking>> RulesAndRankings() {
+    std::vector<std::pair<SentenceRules, Ranking>> pairs;
+    for (const SentenceRules rules : {SentenceRules::Natural, SentenceRules::Classic}) {
+        for (const Ranking ranking : {Ranking::Frequency, Ranking::Centrality})
+            pairs.emplace_back(rules, ranking);
+    }
+    return pairs;
+}
+
 Outcome OutcomeOf(const Summarizer& s) {
     return {s.budget(), s.chosenLevel(), s.TotalRealWordsInSummary, s.keptSentences(), s.Summary};
 }
@@ -40,16 +51,16 @@ Outcome OutcomeOf(const Summarizer& s) {
 TEST(Selection, AnotherShareGivesWhatAFreshSummaryGives) {
     const std::vector<std::u16string> texts = SampleTexts();
     ASSERT_EQ(texts.size(), 5u);
-    for (const SentenceRules rules : {SentenceRules::Natural, SentenceRules::Classic}) {
+    for (const auto& [rules, ranking] : RulesAndRankings()) {
         for (const std::u16string& text : texts) {
             RecordingReporter reporter;
-            Summarizer reused(reporter, rules);
+            Summarizer reused(reporter, rules, ranking);
             reused.Summarize(text, 0.5);
             for (int percent = 1; percent <= 99; ++percent) {
                 const double share = percent / 100.0;
                 reused.Select(share);
                 reused.AssembleSummary();
-                Summarizer fresh(reporter, rules);
+                Summarizer fresh(reporter, rules, ranking);
                 fresh.Summarize(text, share);
                 ASSERT_EQ(OutcomeOf(reused), OutcomeOf(fresh)) << percent << " %";
             }
@@ -70,14 +81,15 @@ TEST(Selection, TheModelForSelectionSelectsAsTheWholeModel) {
           u"One two three four five six seven. Walls walls! Open end without a mark",
           u"a. a. a. a. b. b. walls. walls walls.", u"", u" \n\n "})
         texts.emplace_back(text);
-    for (const SentenceRules rules : {SentenceRules::Natural, SentenceRules::Classic}) {
+    for (const auto& [rules, ranking] : RulesAndRankings()) {
         for (const std::u16string& text : texts) {
             RecordingReporter reporter;
-            Summarizer whole(reporter, rules);
-            Summarizer lean(reporter, rules);
-            Summarizer threaded(reporter, rules);  // read in stretches, selected in halves
+            Summarizer whole(reporter, rules, ranking);
+            Summarizer lean(reporter, rules, ranking);
+            // Read in stretches, selected in halves.
+            Summarizer threaded(reporter, rules, ranking);
             threaded.SetParallelParseFrom(0);
-            Summarizer returning(reporter, rules);  // hands the text back
+            Summarizer returning(reporter, rules, ranking);  // hands the text back
             returning.SetParallelParseFrom(0);
             for (const int first : {1, 50, 99}) {
                 whole.Summarize(text, first / 100.0);
