@@ -26,6 +26,7 @@ Digest Condenser::Condense(std::u16string&& text, bool withOffsets,
     digest.Words = summarizer_.TotalRealWordsInSource;
     digest.Kept = summarizer_.TotalRealWordsInSummary;
     digest.KeyWords = summarizer_.keyWords(KeyWordCount);
+    digest.TextLanguage = summarizer_.language();
     if (withOffsets)
         digest.Sentences = CodePointRanges(summarizer_.source(), summarizer_.keptSentences());
     digest.Summary = std::move(summarizer_.Summary);
@@ -67,7 +68,12 @@ void AppendDigestFields(std::string& out, const Digest& digest, bool withPercent
         if (i > 0) out += ", ";
         AppendJsonString(out, digest.KeyWords[i]);
     }
-    out += ']';
+    out += "], \"language\": ";
+    if (digest.TextLanguage == Language::Unclear) {
+        out += "null";
+    } else {
+        AppendJsonString(out, LanguageCode(digest.TextLanguage));
+    }
     if (withSentences) {
         out += ", \"sentences\": [";
         for (std::size_t i = 0; i < digest.Sentences.size(); ++i) {

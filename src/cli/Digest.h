@@ -19,6 +19,7 @@ struct Digest {
     int32_t Words = 0;
     int32_t Kept = 0;
     std::vector<std::u16string> KeyWords;
+    Language TextLanguage = Language::Unclear;
     std::vector<CodePointRange> Sentences;  // empty unless asked for
     std::u16string Summary;
 };
@@ -45,7 +46,8 @@ class Condenser {
 };
 
 // Appends the fields shared by both JSON outputs to an object under way:
-// words, kept, keywords, sentences when asked, summary; then closes it.
+// words, kept, keywords, language (its ISO 639-1 code, null when the text's
+// language is not clear), sentences when asked, summary; then closes it.
 void AppendDigestFields(std::string& out, const Digest& digest, bool withPercentage,
                         bool withSentences);
 

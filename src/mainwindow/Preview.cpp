@@ -41,6 +41,11 @@ struct PreviewModel {
 namespace {
 
 constexpr int KeyWordCount = 5;
+
+QString LanguageText(Language language) {
+    const std::string_view name = LanguageName(language);
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
 // What goes into the box at once, before the text is parsed: surely more than
 // a window shows, and quickly in.
 constexpr std::size_t HeadSize = 1 << 16;
@@ -267,7 +272,7 @@ void Preview::ApplyShare() {
     engine.Select(percent_ / 100.0);
     status_->setText(model_->errors.text.isEmpty()
                          ? StatusText(engine.TotalRealWordsInSummary, engine.TotalRealWordsInSource,
-                                      model_->keyWords)
+                                      LanguageText(engine.language()), model_->keyWords)
                          : model_->errors.text);
     Highlight();
 }
@@ -322,7 +327,8 @@ bool Preview::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QString Preview::StatusText(int32_t kept, int32_t words, const std::vector<QString>& keyWords) {
+QString Preview::StatusText(int32_t kept, int32_t words, const QString& language,
+                            const std::vector<QString>& keyWords) {
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     // The share actually kept, to the nearest whole percent; it can stay below
     // the slider, since only whole sentences are kept.
@@ -330,6 +336,7 @@ QString Preview::StatusText(int32_t kept, int32_t words, const std::vector<QStri
     QString text = QStringLiteral("Keeps %1 of %2 words (%3 %)")
                        .arg(english.toString(kept), english.toString(words))
                        .arg(percent);
+    if (!language.isEmpty()) text += QStringLiteral(" \u00b7 ") + language;
     if (!keyWords.empty()) {
         QStringList list;
         for (const QString& word : keyWords) list << word;

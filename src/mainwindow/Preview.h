@@ -52,8 +52,10 @@ class Preview : public QWidget {
     QPlainTextEdit* textBox() const { return box_; }
     QLabel* statusLine() const { return status_; }
 
-    // "Keeps 262 of 1,074 words (24 %) · key words: a, b, c, d, e"
-    static QString StatusText(int32_t kept, int32_t words, const std::vector<QString>& keyWords);
+    // "Keeps 262 of 1,074 words (24 %) · English · key words: a, b, c, d, e";
+    // an empty language (one not clear from the text) is left out.
+    static QString StatusText(int32_t kept, int32_t words, const QString& language,
+                              const std::vector<QString>& keyWords);
 
   signals:
     // The text and its highlight are shown, or the file could not be read.

@@ -74,8 +74,11 @@ TEST_F(JsonCliTest, AgreesWithTheTextResultsAndItsOffsetsPickTheKeptSentences) {
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QJsonObject& object = objects[static_cast<std::size_t>(i)];
         SCOPED_TRACE(files[i].toStdString());
-        EXPECT_EQ(object.keys(), (QStringList{"file", "format", "kept", "keywords", "percentage",
-                                              "sentences", "summary", "title", "words"}));
+        EXPECT_EQ(object.keys(),
+                  (QStringList{"file", "format", "kept", "keywords", "language", "percentage",
+                               "sentences", "summary", "title", "words"}));
+        // Every sample is written in English.
+        EXPECT_EQ(object["language"].toString(), "en");
         EXPECT_EQ(object["format"].toString(), "text");
         EXPECT_TRUE(object["title"].isNull());
         EXPECT_EQ(object["file"].toString(), files[i]);
@@ -119,13 +122,13 @@ TEST_F(JsonCliTest, GivesAnErrorObjectForAFileThatFailsAndGoesOn) {
                                "Seven words stand here in one line.");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, R"({"file": "a.txt", "format": "text", "title": null, "words": 7, "kept": 3, "percentage": 42.86, )"
-                       R"("keywords": ["apple", "berry", "cherry"], "sentences": [[33, 53]], )"
+                       R"("keywords": ["apple", "berry", "cherry"], "language": null, "sentences": [[33, 53]], )"
                        R"("summary": "Apple berry berry."})"
                        "\n"
                        R"({"file": "missing.txt", "error": "No such file or directory"})"
                        "\n"
                        R"({"file": "-", "format": "text", "title": null, "words": 7, "kept": 0, "percentage": 0, )"
-                       R"("keywords": ["seven", "words", "stand"], "sentences": [], "summary": ""})"
+                       R"("keywords": ["seven", "words", "stand"], "language": null, "sentences": [], "summary": ""})"
                        "\n");
     EXPECT_EQ(run.err, "lintavo-cli: missing.txt: No such file or directory\n");
 }
@@ -209,7 +212,8 @@ TEST_F(JsonCliTest, ReadsRecordsInInputOrderWithAnyNumberOfJobs) {
             EXPECT_EQ(i % 97, 50);
             EXPECT_EQ(object["error"].toString(), QStringLiteral("no \"text\" string"));
         } else {
-            EXPECT_EQ(object.keys(), (QStringList{"id", "kept", "keywords", "summary", "words"}));
+            EXPECT_EQ(object.keys(),
+                      (QStringList{"id", "kept", "keywords", "language", "summary", "words"}));
             EXPECT_GT(object["words"].toInt(), 4);
         }
     }

@@ -17,7 +17,8 @@ using lintavo::RecordCondenser;
 
 // At 70 % this keeps only the last paragraph, from code unit 33 to 53.
 constexpr char Text[] = R"(Apple apple berry.\r\n\r\nCherry.\r\n\r\nApple  berry\r\nberry.)";
-constexpr char Digest[] = R"("words": 7, "kept": 3, "keywords": ["apple", "berry", "cherry"], )";
+constexpr char Digest[] =
+    R"("words": 7, "kept": 3, "keywords": ["apple", "berry", "cherry"], "language": null, )";
 constexpr char Summary[] = R"("summary": "Apple berry berry."})";
 
 std::string Condense(const std::string& line, bool offsets = false,
@@ -60,6 +61,32 @@ TEST(JsonLinesTest, GivesSentenceOffsetsInCodePointsOnRequest) {
               std::string("{") + Digest + R"("sentences": [[35, 55]], )" + Summary + "\n");
     EXPECT_EQ(Condense(std::string("{\"text\": \"\xF0\x9F\x98\x80 ") + Text + "\"}", true),
               std::string("{") + Digest + R"("sentences": [[35, 55]], )" + Summary + "\n");
+}
+
+TEST(JsonLinesTest, TellsTheLanguageOfEachRecord) {
+    const struct {
+        std::string text;
+        std::string language;  // as written in the output
+    } cases[] = {
+        {"The keeper of the lighthouse had a habit of counting the ships that passed at night, "
+         "and he wrote their names in a book that he kept by the lamp.",
+         R"("en")"},
+        {"Der W\u00e4rter des Leuchtturms hatte die Gewohnheit, die Schiffe zu z\u00e4hlen, die in "
+         "der Nacht vorbeifuhren, und er schrieb ihre Namen in ein Buch.",
+         R"("de")"},
+        {"\u0421\u0442\u043e\u0440\u043e\u0436 \u043c\u0430\u044f\u043a\u0430 "
+         "\u0441\u0447\u0438\u0442\u0430\u043b \u043a\u043e\u0440\u0430\u0431\u043b\u0438 "
+         "\u043d\u043e\u0447\u044c\u044e, \u0438 \u043e\u043d \u0437\u0430\u043f\u0438"
+         "\u0441\u044b\u0432\u0430\u043b \u0438\u0445 \u0432 \u043a\u043d\u0438\u0433"
+         "\u0443, \u0438 \u043e\u043d \u0431\u044b\u043b \u0443 \u043b\u0430\u043c\u043f"
+         "\u044b \u0438 \u043d\u0435 \u0441\u043f\u0430\u043b.",
+         R"("ru")"},
+        {"Too few words.", "null"},
+    };
+    for (const auto& [text, language] : cases) {
+        const std::string out = Condense(R"({"text": ")" + text + "\"}");
+        EXPECT_NE(out.find(R"("language": )" + language + ", "), std::string::npos) << out;
+    }
 }
 
 TEST(JsonLinesTest, TurnsABadLineIntoAnErrorLine) {

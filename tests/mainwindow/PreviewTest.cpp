@@ -73,7 +73,9 @@ class PreviewTest : public testing::WindowTest {
         for (const auto& word : engine.keyWords(5)) words << QString::fromStdU16String(word);
         const int kept = engine.TotalRealWordsInSummary;
         const int all = engine.TotalRealWordsInSource;
-        return {marks, QString("Keeps %1 of %2 words (%3 %) \u00b7 key words: %4")
+        // Every text here is written in English.
+        EXPECT_EQ(engine.language(), Language::English);
+        return {marks, QString("Keeps %1 of %2 words (%3 %) \u00b7 English \u00b7 key words: %4")
                            .arg(kept)
                            .arg(all)
                            .arg(qRound(100.0 * kept / all))
@@ -125,13 +127,33 @@ TEST_F(PreviewTest, ShowsADocumentsWordsAndMarksThem) {
 }
 
 TEST_F(PreviewTest, SaysWhatTheShareGives) {
-    EXPECT_EQ(
-        Preview::StatusText(262, 1074, {"harbour", "breakwater", "council", "storm", "funding"}),
-        "Keeps 262 of 1,074 words (24 %) \u00b7 key words: harbour, breakwater, council, "
-        "storm, funding");
-    EXPECT_EQ(Preview::StatusText(1234567, 2469134, {"alpha"}),
+    EXPECT_EQ(Preview::StatusText(262, 1074, "English",
+                                  {"harbour", "breakwater", "council", "storm", "funding"}),
+              "Keeps 262 of 1,074 words (24 %) \u00b7 English \u00b7 key words: harbour, "
+              "breakwater, council, storm, funding");
+    EXPECT_EQ(Preview::StatusText(1234567, 2469134, "", {"alpha"}),
               "Keeps 1,234,567 of 2,469,134 words (50 %) \u00b7 key words: alpha");
-    EXPECT_EQ(Preview::StatusText(0, 0, {}), "Keeps 0 of 0 words (0 %)");
+    EXPECT_EQ(Preview::StatusText(306, 1075, "German", {}),
+              "Keeps 306 of 1,075 words (28 %) \u00b7 German");
+    EXPECT_EQ(Preview::StatusText(0, 0, "", {}), "Keeps 0 of 0 words (0 %)");
+}
+
+TEST_F(PreviewTest, NamesTheLanguageOfTheText) {
+    Open();
+    window_->AddToFileList(Write(
+        "german.txt",
+        "Die Stadt hat beschlossen, die alte Hafenmauer wieder aufzubauen. Der Rat stimmte mit "
+        "großer Mehrheit dafür, und die Arbeiten sollen im Frühjahr beginnen. Die Fischer sind "
+        "froh, denn die Mauer schützt ihre Boote vor den Stürmen des Winters."));
+    window_->AddToFileList(Write("short.txt", "Small text here."));
+    Click(0);
+    WaitForPreview();
+    EXPECT_TRUE(Line()->text().contains(" \u00b7 German \u00b7 key words: "))
+        << Line()->text().toStdString();
+    List()->setCurrentItem(List()->topLevelItem(1));
+    WaitForPreview();
+    // Too short to tell: no language is named.
+    EXPECT_EQ(Line()->text(), "Keeps 0 of 3 words (0 %) \u00b7 key words: small");
 }
 
 TEST_F(PreviewTest, FollowsTheCurrentEntryByKeyboard) {
@@ -233,8 +255,9 @@ TEST_F(PreviewTest, ShowsAndMarksATextOfManyPiecesWhole) {
         else
             EXPECT_EQ(Box()->document()->blockCount(), lines);
 
-        EXPECT_EQ(Line()->text(), Preview::StatusText(engine.TotalRealWordsInSummary,
-                                                      engine.TotalRealWordsInSource, keyWords));
+        EXPECT_EQ(Line()->text(),
+                  Preview::StatusText(engine.TotalRealWordsInSummary, engine.TotalRealWordsInSource,
+                                      "English", keyWords));
         ASSERT_FALSE(Marked().empty());
         EXPECT_EQ(Marked().front(),
                   std::make_pair(position(kept.front().Begin), position(kept.front().End)));

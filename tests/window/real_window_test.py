@@ -264,7 +264,7 @@ def main():
             if first:
                 break
         print("at 75:", first, flush=True)
-        pattern = r"Keeps ([\d,]+) of ([\d,]+) words \((\d+) %\) · key words: \w+(, \w+){4}$"
+        pattern = r"Keeps ([\d,]+) of ([\d,]+) words \((\d+) %\) · English · key words: \w+(, \w+){4}$"
         if not re.match(pattern, first):
             fail("unexpected line: " + first)
 
