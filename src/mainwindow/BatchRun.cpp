@@ -31,6 +31,7 @@ QString Reason(const std::string& description, const QString& source, const QStr
 struct BatchRun::Shared {
     QStringList sources;
     int sliderValue = 75;
+    Ranking ranking = Ranking::Frequency;
     SaveChoice choice;
 
     std::mutex mutex;
@@ -65,11 +66,13 @@ BatchRun::~BatchRun() {
     worker_.waitForDone();
 }
 
-void BatchRun::Start(const QStringList& sources, int sliderValue, const SaveChoice& choice) {
+void BatchRun::Start(const QStringList& sources, int sliderValue, const SaveChoice& choice,
+                     Ranking ranking) {
     if (run_) return;
     run_ = std::make_shared<Shared>();
     run_->sources = sources;
     run_->sliderValue = sliderValue;
+    run_->ranking = ranking;
     run_->choice = choice;
     done_ = 0;
     worker_.start([this, run = run_] { Work(this, run); });
@@ -97,7 +100,7 @@ void BatchRun::Work(BatchRun* self, std::shared_ptr<Shared> run) {
         // text's result is large.
         auto done = std::make_shared<const OneFileResult>(
             SummarizeOneFile(run->sources[i], run->sliderValue, run->choice, batch, trap,
-                             SentenceRules::Natural, Ranking::Frequency, mayWrite));
+                             SentenceRules::Natural, run->ranking, mayWrite));
         std::unique_lock lock(run->mutex);
         run->inFile = false;
         run->writing = false;

@@ -36,7 +36,8 @@ class BatchRun : public QObject {
     ~BatchRun() override;
 
     bool IsRunning() const { return run_ != nullptr; }
-    void Start(const QStringList& sources, int sliderValue, const SaveChoice& choice);
+    void Start(const QStringList& sources, int sliderValue, const SaveChoice& choice,
+               Ranking ranking = Ranking::Frequency);
     // Ends the run after the file in hand: no further file starts. A file
     // still being condensed after the grace is given up (its
     // result is not written) rather than waited for; one being written is

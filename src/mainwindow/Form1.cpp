@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -37,6 +38,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -91,6 +93,7 @@ Form1::~Form1() {
 void Form1::ConnectHandlers() {
     connect(Slider1, &QSlider::valueChanged, this, &Form1::Slider1_Change);
     connect(Slider1, &QSlider::sliderReleased, this, &Form1::Slider1_Click);
+    connect(Combo1, &QComboBox::currentIndexChanged, this, &Form1::Combo1_Click);
     connect(Option1, &QRadioButton::toggled, this, [this](bool on) {
         if (on) Option1_Click();
     });
@@ -157,6 +160,12 @@ void Form1::Form_Load() {
     trap.step(136, [&] {
         Frame1->setTitle(QString::fromLatin1(SliderCaption) + QStringLiteral(": ") +
                          QString::number(Slider1->value()) + u'%');
+    });
+    trap.step(137, [&] {
+        // An unknown value leaves the default, word frequency.
+        const int stored = Combo1->findData(
+            settings_.Read(QStringLiteral("Ranking"), QString::fromLatin1(FrequencyValue)));
+        Combo1->setCurrentIndex(std::max(0, stored));
     });
     trap.step(138,
               [&] { Text1->setText(settings_.Read(QStringLiteral("Text1"), DesktopFolder())); });
@@ -441,6 +450,16 @@ void Form1::Slider1_Change() {
     settings_.Write(QStringLiteral("Slider1"), QString::number(Slider1->value()));
 }
 
+void Form1::Combo1_Click() {
+    preview_->SetRanking(ChosenRanking());
+    settings_.Write(QStringLiteral("Ranking"), Combo1->currentData().toString());
+}
+
+Ranking Form1::ChosenRanking() const {
+    return Combo1->currentData().toString() == QLatin1String(CentralityValue) ? Ranking::Centrality
+                                                                              : Ranking::Frequency;
+}
+
 void Form1::Slider1_Click() {
     settings_.Write(QStringLiteral("Slider1"), QString::number(Slider1->value()));
 }
@@ -502,8 +521,8 @@ void Form1::PushButton3_Click() {
     display_->Begin(sources);
     // Neither option selected (edited settings) counts as the second: beside
     // the source, the rule that needs no folder.
-    runner_->Start(sources, Slider1->value(),
-                   SaveChoice{Option1->isChecked(), Text1->text()});  // 112 .. 160
+    runner_->Start(sources, Slider1->value(), SaveChoice{Option1->isChecked(), Text1->text()},
+                   ChosenRanking());  // 112 .. 160
 }
 
 void Form1::RunFinished(const QString& message) {

@@ -2,6 +2,7 @@
 
 #include "collect/AddFolder.h"
 #include "engine/ErrorReporter.h"
+#include "engine/Ranking.h"
 #include "mainwindow/Dialogs.h"
 #include "shell/Settings.h"
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QComboBox;
 class QGroupBox;
 class QMimeData;
 class QTreeWidgetItem;
@@ -60,6 +62,7 @@ class Form1 : public QWidget, private FolderWalkHost {
     void Slider1_Change();
     void Slider1_Click();
     void Option1_Click();
+    void Combo1_Click();
     void Option2_Click();
     void Text1_Change();
     void PushButton1_Click();
@@ -91,6 +94,9 @@ class Form1 : public QWidget, private FolderWalkHost {
   private:
     static constexpr char SliderCaption[] = "Maximum Percentage Of Text To Keep";
     static constexpr char RestingProgress[] = "Progress Bar";
+    // The values of the "Ranking" setting.
+    static constexpr char FrequencyValue[] = "Frequency";
+    static constexpr char CentralityValue[] = "Centrality";
 
     class WindowReporter : public ErrorReporter {
       public:
@@ -128,6 +134,7 @@ class Form1 : public QWidget, private FolderWalkHost {
     void ApplySkin();
     void LoadHandPointer();
     void OptionClicked();
+    Ranking ChosenRanking() const;
     void ShowMessage(const QString& text);
     static QString DesktopFolder();
 
@@ -147,6 +154,7 @@ class Form1 : public QWidget, private FolderWalkHost {
 
     QTreeWidget* ListView1 = nullptr;
     QSlider* Slider1 = nullptr;
+    QComboBox* Combo1 = nullptr;  // how sentences are chosen
     QRadioButton* Option1 = nullptr;
     QRadioButton* Option2 = nullptr;
     QLineEdit* Text1 = nullptr;

@@ -6,6 +6,7 @@
 #include "mainwindow/TextFeeder.h"
 #include "mainwindow/TextProgressBar.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,7 +74,7 @@ void Form1::BuildControls() {
     Slider1->setValue(75);
     Slider1->setTickPosition(QSlider::TicksBelow);
     Slider1->setTickInterval(10);
-    auto* sliderRow = new QHBoxLayout(Frame1);
+    auto* sliderRow = new QHBoxLayout;
     auto* low = new QLabel(QStringLiteral("0"));
     auto* high = new QLabel(QStringLiteral("100"));
     low->setObjectName(QStringLiteral("Label1"));
@@ -81,6 +82,21 @@ void Form1::BuildControls() {
     sliderRow->addWidget(low);
     sliderRow->addWidget(Slider1, 1);
     sliderRow->addWidget(high);
+
+    // How the sentences are chosen, with the share they fill.
+    Combo1 = new QComboBox;
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->addItem(QStringLiteral("word frequency"), QString::fromLatin1(FrequencyValue));
+    Combo1->addItem(QStringLiteral("centrality"), QString::fromLatin1(CentralityValue));
+    auto* rankingLabel = new QLabel(QStringLiteral("Choose sentences by:"));
+    rankingLabel->setObjectName(QStringLiteral("Label2"));
+    rankingLabel->setBuddy(Combo1);
+    auto* rankingRow = new QHBoxLayout;
+    rankingRow->addWidget(rankingLabel);
+    rankingRow->addWidget(Combo1, 1);
+    auto* shareColumn = new QVBoxLayout(Frame1);
+    shareColumn->addLayout(sliderRow);
+    shareColumn->addLayout(rankingRow);
 
     // Where results go.
     Frame4 = new QGroupBox(QStringLiteral("Save Option"));

@@ -32,8 +32,10 @@ struct PreviewModel {
         QString text;
     };
 
+    explicit PreviewModel(Ranking ranking) : summarizer(errors, SentenceRules::Natural, ranking) {}
+
     FirstError errors;
-    Summarizer summarizer{errors};
+    Summarizer summarizer;
     std::vector<QString> keyWords;
 };
 
@@ -157,7 +159,8 @@ void Preview::Show(const QString& path, bool again) {
     const auto latest = latest_;
     const double share = percent_ / 100.0;
     const int64_t groupAbove = groupAbove_;
-    workers_.start([this, path, generation, latest, share, groupAbove] {
+    const Ranking ranking = ranking_;
+    workers_.start([this, path, generation, latest, share, groupAbove, ranking] {
         if (*latest != generation) return;
         WholeText file;
         try {
@@ -193,7 +196,7 @@ void Preview::Show(const QString& path, bool again) {
             },
             Qt::QueuedConnection);
         if (*latest != generation) return;
-        auto model = std::make_shared<PreviewModel>();
+        auto model = std::make_shared<PreviewModel>(ranking);
         std::u16string text =
             model->summarizer.SummarizeForSelectionAndReturnText(std::move(file.Text), share);
         for (const std::u16string& word : model->summarizer.keyWords(KeyWordCount))
@@ -228,6 +231,15 @@ void Preview::Clear() {
 void Preview::SetShare(int percent) {
     percent_ = percent;
     ApplyShare();
+}
+
+void Preview::SetRanking(Ranking ranking) {
+    if (ranking == ranking_) return;
+    ranking_ = ranking;
+    if (path_.isEmpty()) return;
+    const QString path = path_;
+    path_.clear();  // so that it is read again, even while it loads
+    Show(path, true);
 }
 
 void Preview::ShowText(int generation, QString head, std::vector<int32_t> lineBreakPairs,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Ranking.h"
+
 #include <QString>
 #include <QThreadPool>
 #include <QWidget>
@@ -37,6 +39,8 @@ class Preview : public QWidget {
     void Clear();
     // The share to highlight, in percent (1 to 99).
     void SetShare(int percent);
+    // How sentences are chosen; the file shown is read again under a new one.
+    void SetRanking(Ranking ranking);
     // A text of more lines than this goes into the box several lines to a
     // block (see DocumentPieces): a triple click then selects the block's
     // lines, and the scroll bar is approximate (a block not yet shown counts
@@ -81,6 +85,7 @@ class Preview : public QWidget {
     QString path_;
     bool loading_ = false;
     int percent_ = 75;
+    Ranking ranking_ = Ranking::Frequency;
     int64_t groupAbove_ = 100'000;
     int generation_ = 0;
     // Read by the workers, so that a request replaced by a newer one stops at

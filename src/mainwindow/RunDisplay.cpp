@@ -84,7 +84,8 @@ void RunDisplay::ShowWaiting() {
         trap.step(116, [&] {
             bar_->setValue(static_cast<int>(std::lround(100.0 * inHand_ / sources_.size())));
         });
-        trap.step(118, [&] { bar_->setFormat(QStringLiteral("Processing: ") + FileNameOf(source)); });
+        trap.step(118,
+                  [&] { bar_->setFormat(QStringLiteral("Processing: ") + FileNameOf(source)); });
     }
     if (pane_) {
         trap.step(156, [&] {

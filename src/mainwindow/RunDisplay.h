@@ -56,7 +56,7 @@ class RunDisplay : public QObject {
     TextFeeder* results_;
     ErrorReporter& reporter_;
     QStringList sources_;
-    int inHand_ = 0;  // counted from 1; 0 when nothing is to be shown
+    int inHand_ = 0;                              // counted from 1; 0 when nothing is to be shown
     std::vector<std::pair<int, QString>> cells_;  // row and text, waiting to be shown
     std::optional<QString> pane_;                 // the last result, waiting; empty to clear
     QElapsedTimer lastShown_;

@@ -37,13 +37,14 @@ TEST_F(BatchRunTest, StopGivesUpAFileThatTakesLongAndWritesNothingOfIt) {
     QElapsedTimer clock;
     {
         BatchRun run(reporter, nullptr, 0);
-        QObject::connect(&run, &BatchRun::fileDone, [&](int position, const OneFileResult&,
-                                                        const QStringList&) {
-            events << QString("done %1").arg(position);
-        });
+        QObject::connect(&run, &BatchRun::fileDone,
+                         [&](int position, const OneFileResult&, const QStringList&) {
+                             events << QString("done %1").arg(position);
+                         });
         QObject::connect(&run, &BatchRun::finished, [&] { events << "finished"; });
-        QObject::connect(&run, &BatchRun::stopped,
-                         [&](int done, int count) { events << QString("stopped %1 of %2").arg(done).arg(count); });
+        QObject::connect(&run, &BatchRun::stopped, [&](int done, int count) {
+            events << QString("stopped %1 of %2").arg(done).arg(count);
+        });
         run.Start({huge, small}, 75, SaveChoice{});
         QTest::qWait(50);  // the worker is at the long text now
         clock.start();

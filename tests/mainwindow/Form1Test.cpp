@@ -1,14 +1,18 @@
+#include "batch/OneFileJob.h"
 #include "mainwindow/BatchRun.h"
 #include "mainwindow/Form1.h"
 #include "mainwindow/RunDisplay.h"
 
+#include "RecordingReporter.h"
 #include "WindowTest.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -86,6 +90,41 @@ TEST_F(Form1Test, RestoresWhatTheUserChose) {
     Store("Text1", Path("gone") + "/");
     Open();
     EXPECT_EQ(Find<QLineEdit>("Text1")->text(), Desktop() + "/");
+}
+
+// The ranking is chosen beside the share, kept under "Ranking", and used by
+// the run; a value the store should not hold leaves word frequency.
+TEST_F(Form1Test, ChoosesSentencesByTheRankingTheUserChose) {
+    const QString harbour =
+        "Harbour Walls\n\nWinter storms damaged the harbour walls. Engineers inspected the "
+        "damaged harbour walls on Monday. The council will repair the harbour walls before "
+        "spring. A bakery on the square sells bread. Repairs to harbour walls cost the council "
+        "dearly.";
+    Open();
+    auto* choice = Find<QComboBox>("Combo1");
+    EXPECT_EQ(Find<QLabel>("Label2")->text(), "Choose sentences by:");
+    ASSERT_EQ(choice->count(), 2);
+    EXPECT_EQ(choice->itemText(0), "word frequency");
+    EXPECT_EQ(choice->itemText(1), "centrality");
+    EXPECT_EQ(choice->currentText(), "word frequency");
+
+    choice->setCurrentIndex(1);
+    EXPECT_EQ(Stored("Ranking"), "Centrality");
+    Find<QSlider>("Slider1")->setValue(50);
+    window_->AddToFileList(Write("in/a.txt", harbour.toUtf8()));
+    RunBatch();
+    testing::RecordingReporter reporter;
+    const std::u16string expected = CondenseText(harbour.toStdU16String(), 50, reporter,
+                                                 SentenceRules::Natural, Ranking::Centrality);
+    EXPECT_EQ(Read(Desktop() + "/a.txt"), QString::fromStdU16String(expected).toUtf8());
+    EXPECT_NE(expected, CondenseText(harbour.toStdU16String(), 50, reporter));
+
+    Open();
+    EXPECT_EQ(Find<QComboBox>("Combo1")->currentText(), "centrality");
+    Store("Ranking", "Best");
+    Open();
+    EXPECT_EQ(Find<QComboBox>("Combo1")->currentText(), "word frequency");
+    EXPECT_TRUE(dialogs_.errorReports.isEmpty());
 }
 
 TEST_F(Form1Test, SavesIntoTheHomeFolderWhereThereIsNoDesktopFolder) {
@@ -360,7 +399,8 @@ TEST_F(Form1Test, ClosingDuringARunWritesNothingMore) {
         EXPECT_EQ(results[i], QString("%1_Summarized.txt").arg(i, 3, 10, QChar('0')));
         EXPECT_EQ(Read(Path("in/" + results[i])), ResultAt70) << results[i].toStdString();
     }
-    EXPECT_EQ(QDir(Path("in")).entryList(QDir::Files | QDir::Hidden).size(), Count + results.size());
+    EXPECT_EQ(QDir(Path("in")).entryList(QDir::Files | QDir::Hidden).size(),
+              Count + results.size());
     EXPECT_TRUE(dialogs_.messages.empty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -7,6 +7,7 @@
 #include "WindowTest.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -59,9 +60,10 @@ class PreviewTest : public testing::WindowTest {
 
     // What a fresh engine keeps of the text at the share, counted as the box
     // counts (CR LF as one position), and the line that should say so.
-    static std::pair<Marks, QString> Expected(const QString& text, int percent) {
+    static std::pair<Marks, QString> Expected(const QString& text, int percent,
+                                              Ranking ranking = Ranking::Frequency) {
         testing::RecordingReporter reporter;
-        Summarizer engine(reporter);
+        Summarizer engine(reporter, SentenceRules::Natural, ranking);
         engine.Summarize(text.toStdU16String(), percent / 100.0);
         Marks marks;
         const auto position = [&](int offset) {
@@ -108,6 +110,29 @@ TEST_F(PreviewTest, MarksWhatTheShareKeepsAndFollowsTheSlider) {
     ASSERT_FALSE(Box()->extraSelections().isEmpty());
     const QColor tint = Box()->extraSelections().front().format.background().color();
     EXPECT_NE(tint, Box()->palette().color(QPalette::Base));
+}
+
+// Another ranking reads the file again; the marks, the line and the slider
+// then follow it.
+TEST_F(PreviewTest, FollowsTheRanking) {
+    Open();
+    window_->AddToFileList(Write("harbour.txt", Harbour));
+    Click(0);
+    WaitForPreview();
+    const QString text = QString::fromLatin1(Harbour);
+    Find<QComboBox>("Combo1")->setCurrentIndex(1);
+    WaitForPreview();
+    ASSERT_NE(Expected(text, 40, Ranking::Centrality).first, Expected(text, 40).first);
+    for (int percent : {75, 40, 20}) {
+        Slider()->setValue(percent);
+        const auto [marks, line] = Expected(text, percent, Ranking::Centrality);
+        EXPECT_EQ(Marked(), marks) << percent;
+        EXPECT_EQ(Line()->text(), line) << percent;
+    }
+    Find<QComboBox>("Combo1")->setCurrentIndex(0);
+    WaitForPreview();
+    EXPECT_EQ(Marked(), Expected(text, 20).first);
+    EXPECT_EQ(Line()->text(), Expected(text, 20).second);
 }
 
 TEST_F(PreviewTest, SaysWhatTheShareGives) {
