@@ -6,9 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
+#include <cerrno>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,29 +48,82 @@ std::optional<QString> RealPath(const QString& path) {
     return result;
 }
 
-// One spelling for every way of naming a path, also for a file that does not
-// exist yet: its folder's links are resolved, the name is kept.
-QString NormalisedPath(const QString& path) {
-    const QString absolute = AbsolutePath(path);
-    if (auto real = RealPath(absolute)) return *real;
-    const qsizetype slash = absolute.lastIndexOf(PathSeparator);
-    const QString name = absolute.mid(slash + 1);
-    if (auto folder = RealPath(absolute.left(std::max<qsizetype>(slash, 1)))) {
-        return (folder->endsWith(PathSeparator) ? *folder : *folder + PathSeparator) + name;
-    }
-    return QDir::cleanPath(absolute);
+// What lstat tells of a candidate result path.
+struct PathState {
+    bool link = false;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> id;
+};
+
+PathState StateOf(const QString& path) {
+    struct stat info {};
+    if (path.isEmpty() || HoldsNul(path) || ::lstat(EncodeFileName(path).constData(), &info) != 0)
+        return {};
+    return {S_ISLNK(info.st_mode),
+            std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino)};
+}
+
+// The path with `suffix` put into its file name before the extension.
+QString WithSuffix(const QString& path, const QString& suffix) {
+    const QString folder = FolderOf(path);
+    const QString name = FileNameOf(path);
+    // A leading dot starts a hidden name, not an extension.
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0) return folder + name + suffix;
+    return folder + name.left(dot) + suffix + name.mid(dot);
 }
 
 }  // namespace
 
-BatchSources::BatchSources(const QStringList& sources) {
+bool IsCaseBlindFolder(const QString& folder) {
+    if (HoldsNul(folder)) return false;
+    const QByteArray base = EncodeFileName(folder) + PathSeparator.toLatin1();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QByteArray name =
+            ".lintavo-case-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const QByteArray lower = base + name;
+        const int fd = ::open(lower.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return false;
+        ::close(fd);
+        struct stat info {};
+        const bool blind = ::lstat((base + name.toUpper()).constData(), &info) == 0;
+        ::unlink(lower.constData());
+        return blind;
+    }
+    return false;
+}
+
+BatchSources::BatchSources(const QStringList& sources, CaseProbe caseBlind)
+    : probe_(std::move(caseBlind)) {
     for (const QString& source : sources) Remember(source);
+}
+
+std::pair<QString, QString> BatchSources::Normalised(const QString& path) const {
+    const QString absolute = AbsolutePath(path);
+    const qsizetype slash = absolute.lastIndexOf(PathSeparator);
+    QString name = absolute.mid(slash + 1);
+    QString folder = absolute.left(slash + 1);
+    // "x/.." and "x/." name a folder, not a file called ".." in x.
+    if (name.isEmpty() || name == u"." || name == u"..") {
+        const QString whole = RealPath(absolute).value_or(QDir::cleanPath(absolute));
+        const qsizetype last = whole.lastIndexOf(PathSeparator);
+        name = whole.mid(last + 1);
+        folder = whole.left(last + 1);
+    }
+    auto known = folders_.find(folder);
+    if (known == folders_.end()) {
+        QString resolved = RealPath(folder).value_or(QDir::cleanPath(folder));
+        if (!resolved.endsWith(PathSeparator)) resolved += PathSeparator;
+        known = folders_.emplace(folder, std::move(resolved)).first;
+    }
+    return {known->second, name};
 }
 
 void BatchSources::Remember(const QString& path) {
     if (path.isEmpty()) return;
-    spellings_.insert(CollapseBackslashes(path));
-    spellings_.insert(NormalisedPath(path));
+    const auto [folder, name] = Normalised(path);
+    spellings_.insert(folder + name);
+    folded_.insert((folder + name).toCaseFolded());
     if (auto id = FileIdOf(path)) files_.insert(*id);
 }
 
@@ -75,10 +131,25 @@ void BatchSources::Claim(const QString& output) {
     Remember(output);
 }
 
+bool BatchSources::CaseBlind(const QString& folder) const {
+    auto known = caseBlind_.find(folder);
+    if (known == caseBlind_.end())
+        known = caseBlind_.emplace(folder, probe_ && probe_(folder)).first;
+    return known->second;
+}
+
+// The folder is only probed when a name is known under another case: most
+// runs never write a file to try.
+bool BatchSources::KnowsName(const QString& folder, const QString& name) const {
+    const QString path = folder + name;
+    if (spellings_.contains(path)) return true;
+    return folded_.contains(path.toCaseFolded()) && CaseBlind(folder);
+}
+
 bool BatchSources::Contains(const QString& path) const {
     if (path.isEmpty()) return false;
-    if (spellings_.contains(CollapseBackslashes(path))) return true;
-    if (spellings_.contains(NormalisedPath(path))) return true;
+    const auto [folder, name] = Normalised(path);
+    if (KnowsName(folder, name)) return true;
     const auto id = FileIdOf(path);
     return id && files_.contains(*id);
 }
@@ -89,12 +160,7 @@ bool IsSameFile(const QString& a, const QString& b) {
 }
 
 QString MarkedName(const QString& path) {
-    const QString folder = FolderOf(path);
-    const QString name = FileNameOf(path);
-    // A leading dot starts a hidden name, not an extension.
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot <= 0) return folder + name + QStringLiteral("_Summarized");
-    return folder + name.left(dot) + QStringLiteral("_Summarized.") + name.mid(dot + 1);
+    return WithSuffix(path, QStringLiteral("_Summarized"));
 }
 
 QString ResultFileName(const QString& source) {
@@ -104,24 +170,52 @@ QString ResultFileName(const QString& source) {
     return (dot <= 0 ? name : name.left(dot)) + QStringLiteral("_Summarized.txt");
 }
 
+QString NumberedName(const QString& marked, int number) {
+    return WithSuffix(marked, u'-' + QString::number(number));
+}
+
+namespace {
+
+// A run of separators means one, and a result's path is shown as the system
+// writes it. (By hand: a regular expression refuses a name that holds a
+// byte that is not UTF-8.)
+QString SingleSeparators(const QString& path) {
+    QString single;
+    single.reserve(path.size());
+    for (const QChar c : path) {
+        if (c != PathSeparator || !single.endsWith(PathSeparator)) single += c;
+    }
+    return single;
+}
+
+}  // namespace
+
 QString OutputPathFor(const QString& source, const SaveChoice& choice,
                       const BatchSources& sources) {
     const QString F = AbsolutePath(source);
     const QString name = ResultFileName(F);
-    QString O = choice.ToFolder ? CollapseBackslashes(choice.Folder + PathSeparator + name)
-                                : CollapseBackslashes(FolderOf(F) + PathSeparator + name);
-    while (CollapseBackslashes(F) == O || IsSameFile(F, O) || sources.Contains(O))
-        O = MarkedName(O);
-    // The collapse leaves a pair where there were three inside a path; here a
-    // run of separators means one, and a result's path is shown as the system
-    // writes it. (By hand: a regular expression refuses a name that holds a
-    // byte that is not UTF-8.)
-    QString single;
-    single.reserve(O.size());
-    for (const QChar c : O) {
-        if (c != PathSeparator || !single.endsWith(PathSeparator)) single += c;
-    }
-    return single;
+    const QString first = SingleSeparators(choice.ToFolder ? choice.Folder + PathSeparator + name
+                                                           : FolderOf(F) + PathSeparator + name);
+    const auto sourceId = FileIdOf(F);
+    const QString sourceSpelling = SingleSeparators(F);
+    // Every candidate lies in one folder: it is resolved once.
+    const QString folder = sources.Normalised(first).first;
+    const auto taken = [&](const QString& candidate) {
+        if (candidate == sourceSpelling) return true;
+        const PathState state = StateOf(candidate);
+        if (state.link) return true;
+        if (state.id && (state.id == sourceId || sources.files_.contains(*state.id))) return true;
+        return sources.KnowsName(folder, FileNameOf(candidate));
+    };
+    if (!taken(first)) return first;
+    const QString marked = MarkedName(first);
+    if (!taken(marked)) return marked;
+    // Numbers below the first untried one were taken when they were tried,
+    // and what a run has claimed stays taken: many sources of one name are
+    // placed in time that grows with their number, not its square.
+    int& next = sources.nextNumber_.try_emplace(marked, 2).first->second;
+    while (taken(NumberedName(marked, next))) ++next;
+    return NumberedName(marked, next);
 }
 
 QString ClaimOutputPath(const QString& source, const SaveChoice& choice, BatchSources& sources) {
@@ -184,7 +278,8 @@ std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporte
 std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap,
                                       SentenceRules rules, Ranking ranking) {
     Document file;
-    if (!trap.step(140, [&] { file = ReadDocument(source); })) return std::nullopt;
+    if (!trap.step(140, [&] { file = ReadDocument(source, LongestTextToCondense); }))
+        return std::nullopt;
     Condensed condensed;
     if (!trap.step(150, [&] {
             condensed =
@@ -193,6 +288,7 @@ std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Tr
         return std::nullopt;
     }
     condensed.Encoding = file.Encoding;
+    condensed.SourcePermissions = file.Permissions;
     condensed.Format = file.Format;
     condensed.Title = std::move(file.Title);
     return condensed;
@@ -207,7 +303,8 @@ OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const Sav
     result.Result = CondenseFile(source, sliderValue, trap, rules, ranking);
     if (!result.Result || (mayWrite && !mayWrite())) return result;
     result.Written = trap.step(154, [&] {
-        WriteTextFile(result.Result->ResultText, result.OutputPath, result.Result->Encoding);
+        WriteTextFile(result.Result->ResultText, result.OutputPath, result.Result->Encoding,
+                      result.Result->SourcePermissions);
     });
     return result;
 }

@@ -12,8 +12,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace lintavo {
@@ -28,24 +29,54 @@ struct SaveChoice {
     QString Folder;
 };
 
+// Whether a folder's file system tells letter case apart; the seam through
+// which tests simulate a folder that does not.
+using CaseProbe = std::function<bool(const QString& folder)>;
+
+// True when the folder's file system takes two spellings that differ in
+// letter case for one name. Asked the way version-control tools ask: a file
+// of our own is made under a lower-case name, looked for under the
+// upper-case one, and removed again. A folder where nothing can be made
+// counts as telling case apart (nothing will be written there either).
+bool IsCaseBlindFolder(const QString& folder);
+
 // What one batch run has to keep apart: its sources, and the results it has
 // claimed so far. Files are known by their identity on disk where they exist
 // and by their normalised path (absolute, without "." and "..", the folder's
-// links resolved), so that no result is ever written over a source or over
-// another result of the same run.
+// links resolved), and in a folder that does not tell letter case apart also
+// by their case-folded path, so that no result is ever written over a source
+// or over another result of the same run. Each folder is resolved once, and
+// looking a path up takes about the same time however many are known.
 class BatchSources {
   public:
-    explicit BatchSources(const QStringList& sources);
+    explicit BatchSources(const QStringList& sources, CaseProbe caseBlind = IsCaseBlindFolder);
     // True for a source or a claimed result, under any spelling.
     bool Contains(const QString& path) const;
     // Records a result path as taken for the rest of the run.
     void Claim(const QString& output);
 
   private:
-    void Remember(const QString& path);
+    friend QString OutputPathFor(const QString&, const SaveChoice&, const BatchSources&);
+    using FileId = std::pair<std::uint64_t, std::uint64_t>;  // device and inode
+    struct FileIdHash {
+        std::size_t operator()(const FileId& id) const noexcept {
+            return std::hash<std::uint64_t>()(id.first * 0x9E3779B97F4A7C15ull ^ id.second);
+        }
+    };
 
-    std::set<std::pair<std::uint64_t, std::uint64_t>> files_;  // device and inode
-    std::set<QString> spellings_;
+    void Remember(const QString& path);
+    // The path's folder resolved (cached), and its name.
+    std::pair<QString, QString> Normalised(const QString& path) const;
+    bool KnowsName(const QString& folder, const QString& name) const;
+    bool CaseBlind(const QString& folder) const;
+
+    CaseProbe probe_;
+    std::unordered_set<FileId, FileIdHash> files_;
+    std::unordered_set<QString> spellings_;
+    std::unordered_set<QString> folded_;
+    mutable std::unordered_map<QString, QString> folders_;  // as given -> resolved
+    mutable std::unordered_map<QString, bool> caseBlind_;   // resolved -> probe's answer
+    mutable std::unordered_map<QString, int> nextNumber_;   // marked path -> first untried
 };
 
 // True when both paths name one existing file (also through another spelling,
@@ -62,9 +93,15 @@ QString MarkedName(const QString& path);
 // of a text file beside it.
 QString ResultFileName(const QString& source);
 
-// The result file of a source: the name ResultFileName gives in the chosen folder or
-// beside the source, marked again and again while that would be the source
-// itself, another source of the batch or a result the batch has claimed.
+// The marked path with a number: NumberedName("a_Summarized.txt", 2) gives
+// a_Summarized-2.txt.
+QString NumberedName(const QString& marked, int number);
+
+// The result file of a source: the name ResultFileName gives in the chosen
+// folder or beside the source; while that is taken, the marked name; while
+// that is taken too, the marked name numbered from 2. Taken is the source
+// itself, another source of the batch, a result the batch has claimed, or a
+// symbolic link (dangling or not): nothing is written through a link.
 QString OutputPathFor(const QString& source, const SaveChoice& choice, const BatchSources& sources);
 
 // OutputPathFor, claimed for the rest of the run. Claims made in the order of
@@ -79,7 +116,8 @@ std::u16string ResultText(int32_t sourceWords, int32_t summaryWords, std::u16str
 struct Condensed {
     std::u16string ResultText;
     TextEncoding Encoding = TextEncoding::Utf8;
-    int32_t SourceWords = 0;  // the counts of the result's first two lines
+    unsigned SourcePermissions = 0777;  // a result is open to no one more
+    int32_t SourceWords = 0;            // the counts of the result's first two lines
     int32_t SummaryWords = 0;
     DocumentFormat Format = DocumentFormat::Text;  // what the source was read as
     QString Title;                                 // a document's own title, if any

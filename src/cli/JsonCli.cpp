@@ -13,6 +13,10 @@ void AddJsonOptions(CLI::App& app, JsonChoice& choice) {
                      "Condense the \"text\" of each JSON Lines record (FILEs or standard input)");
     app.add_flag("--offsets", choice.offsets,
                  "With --from-jsonl: give the kept sentences' offsets too");
+    app.add_option("--max-record", choice.maxRecord,
+                   "With --from-jsonl: refuse a record longer than BYTES (default 256 MiB)")
+        ->check(CLI::PositiveNumber)
+        ->type_name("BYTES");
     for (CLI::Option* mode : {json, lines}) mode->excludes("--stdout")->excludes("--output-dir");
     json->excludes(lines);
 }
@@ -25,7 +29,9 @@ void CheckJsonOptions(const JsonChoice& choice, const std::vector<std::string>& 
 
 int RunJson(const JsonChoice& choice, int keep, SentenceRules rules, Ranking ranking, unsigned jobs,
             const std::vector<std::string>& files) {
-    if (choice.lines) return RunJsonLines({keep, rules, ranking, choice.offsets, jobs, files});
+    if (choice.lines)
+        return RunJsonLines(
+            {keep, rules, ranking, choice.offsets, jobs, files, choice.maxRecord});
     return RunJsonFiles({keep, rules, ranking, jobs, files});
 }
 

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,10 @@ namespace lintavo {
 
 // The JSON modes of the command line, beside the text modes.
 struct JsonChoice {
-    bool files = false;    // --json
-    bool lines = false;    // --from-jsonl
-    bool offsets = false;  // --offsets
+    bool files = false;                              // --json
+    bool lines = false;                              // --from-jsonl
+    bool offsets = false;                            // --offsets
+    std::size_t maxRecord = std::size_t{256} << 20;  // --max-record
     bool active() const { return files || lines; }
 };
 

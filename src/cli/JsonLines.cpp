@@ -3,6 +3,7 @@
 #include "cli/JsonText.h"
 #include "cli/OrderedRun.h"
 #include "cli/Output.h"
+#include "textfile/TextFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -29,8 +30,10 @@ std::string_view TrimmedEnd(std::string_view text) {
 
 }  // namespace
 
-LineReader::LineReader(std::vector<std::string> files)
-    : files_(files.empty() ? std::vector<std::string>{"-"} : std::move(files)), buffer_(ReadSize) {}
+LineReader::LineReader(std::vector<std::string> files, std::size_t maxRecord)
+    : files_(files.empty() ? std::vector<std::string>{"-"} : std::move(files)),
+      maxRecord_(maxRecord),
+      buffer_(ReadSize) {}
 
 LineReader::~LineReader() {
     if (fd_ > 0) ::close(fd_);
@@ -43,9 +46,20 @@ std::vector<std::string> LineReader::takeErrors() {
 bool LineReader::openNext() {
     while (nextFile_ < files_.size()) {
         current_ = files_[nextFile_++];
+        int error = 0;
+        if (current_ == "-" && StandardInputUnreadable(error)) {
+            reportReadError(error);
+            continue;
+        }
         fd_ = current_ == "-" ? STDIN_FILENO : ::open(current_.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd_ < 0) {
             reportReadError(errno);
+            continue;
+        }
+        if (fd_ != STDIN_FILENO && IsStandardOutputFile(fd_)) {
+            ::close(fd_);
+            fd_ = -1;
+            reportReadError(-1);
             continue;
         }
         start_ = end_ = 0;
@@ -56,8 +70,10 @@ bool LineReader::openNext() {
     return false;
 }
 
+// A negative error is standard output given as an input.
 void LineReader::reportReadError(int error) {
-    errors_.push_back(std::string(ProgramName) + ": " + current_ + ": " + std::strerror(error));
+    errors_.push_back(std::string(ProgramName) + ": " + current_ + ": " +
+                      (error < 0 ? InputIsOutput : std::strerror(error)));
     failed_ = true;
 }
 
@@ -68,7 +84,14 @@ bool LineReader::fill() {
         end_ -= start_;
         start_ = 0;
     }
-    if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);  // a long line
+    if (end_ == buffer_.size()) {  // a long line
+        try {
+            buffer_.resize(buffer_.size() * 2);
+        } catch (const std::bad_alloc&) {
+            longLine_ = true;  // read past it as past a line over the limit
+            return true;
+        }
+    }
     while (true) {
         const ssize_t got = ::read(fd_, buffer_.data() + end_, buffer_.size() - end_);
         if (got > 0) {
@@ -81,6 +104,27 @@ bool LineReader::fill() {
     }
 }
 
+// The rest of a line over the limit is read and dropped a buffer at a time;
+// the line still counts, as one that is too long.
+std::optional<InputLine> LineReader::skipLongLine() {
+    InputLine line{
+        {}, ++number_, ++lineInSource_, current_ == "-" ? std::string() : current_, true};
+    atSourceStart_ = false;
+    while (true) {
+        const void* newline = std::memchr(buffer_.data() + start_, '\n', end_ - start_);
+        if (newline != nullptr) {
+            start_ =
+                static_cast<std::size_t>(static_cast<const char*>(newline) - buffer_.data()) + 1;
+            break;
+        }
+        start_ = end_ = 0;
+        longLine_ = false;
+        if (!fill()) break;
+    }
+    longLine_ = false;
+    return line;
+}
+
 std::optional<InputLine> LineReader::next() {
     while (fd_ >= 0 || openNext()) {
         std::size_t scanned = start_;
@@ -88,6 +132,7 @@ std::optional<InputLine> LineReader::next() {
         while (true) {
             const void* found = std::memchr(buffer_.data() + scanned, '\n', end_ - scanned);
             if (found != nullptr || !more) break;
+            if (end_ - start_ > maxRecord_ || longLine_) return skipLongLine();
             scanned = end_ - start_;  // fill() moves the unread part to the front
             more = fill();
         }
@@ -96,6 +141,7 @@ std::optional<InputLine> LineReader::next() {
         const std::size_t length =
             newline ? static_cast<std::size_t>(static_cast<const char*>(newline) - begin)
                     : end_ - start_;
+        if (length > maxRecord_) return skipLongLine();
         if (length == 0 && !newline) {  // the source is over
             if (fd_ != STDIN_FILENO) ::close(fd_);
             fd_ = -1;
@@ -115,7 +161,9 @@ std::optional<InputLine> LineReader::next() {
 }
 
 RecordCondenser::RecordCondenser(const JsonLinesOptions& options)
-    : offsets_(options.offsets), condenser_(options.keep, options.rules, options.ranking) {}
+    : offsets_(options.offsets),
+      maxRecord_(options.maxRecord),
+      condenser_(options.keep, options.rules, options.ranking) {}
 
 LineOutcome RecordCondenser::Failure(const InputLine& line, std::string_view id,
                                      std::string_view reason) {
@@ -167,6 +215,10 @@ std::string RecordCondenser::RawId(std::size_t length) {
 
 LineOutcome RecordCondenser::operator()(InputLine&& line) {
     using namespace simdjson;
+    if (line.tooLong) {
+        return Failure(
+            line, {}, "record longer than " + std::to_string(maxRecord_) + " bytes (--max-record)");
+    }
     const std::size_t length = line.bytes.size();
     padded_.resize(length + SIMDJSON_PADDING);
     std::memcpy(padded_.data(), line.bytes.data(), length);
@@ -283,6 +335,33 @@ bool IsValidDocument(simdjson::ondemand::parser& parser, std::vector<char>& padd
     return document.current_location().get(rest) == OUT_OF_BOUNDS;
 }
 
+// As deep as the document parser goes: the checks below recurse once per level.
+constexpr int DeepestNesting = 1024;
+
+// Whether arrays and objects are nested deeper than `limit`, counted in one
+// pass over the bytes (outside strings), whatever the depth.
+bool NestedDeeperThan(std::string_view json, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t at = 0; at < json.size(); ++at) {
+        const char c = json[at];
+        if (inString) {
+            if (c == '\\') {
+                ++at;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // A number too large for a double is still JSON, and may well be an id: such
@@ -290,6 +369,7 @@ bool IsValidDocument(simdjson::ondemand::parser& parser, std::vector<char>& padd
 LineOutcome RecordCondenser::Unrepresentable(const InputLine& line) {
     using namespace simdjson;
     const std::size_t length = line.bytes.size();
+    if (NestedDeeperThan(line.bytes, DeepestNesting)) return Failure(line, {}, "not valid JSON");
     bool isObject = false;
     if (!IsValidDocument(ondemand_, padded_, length, isObject))
         return Failure(line, {}, "not valid JSON");
@@ -350,7 +430,7 @@ std::optional<Batch> NextBatch(LineReader& reader, unsigned jobs) {
 }  // namespace
 
 int RunJsonLines(const JsonLinesOptions& options) {
-    LineReader reader(options.files);
+    LineReader reader(options.files, options.maxRecord);
     StandardOutput out;
     bool failed = false;
     const auto showReadErrors = [&] {

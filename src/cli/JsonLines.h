@@ -7,6 +7,7 @@
 #include <simdjson.h>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +20,8 @@ struct JsonLinesOptions {
     Ranking ranking = Ranking::Frequency;
     bool offsets = false;
     unsigned jobs = 1;
-    std::vector<std::string> files;  // "-" or none: standard input
+    std::vector<std::string> files;                  // "-" or none: standard input
+    std::size_t maxRecord = std::size_t{256} << 20;  // bytes of one line at most
 };
 
 // One line of the input. `number` counts the lines of all sources as if they
@@ -28,16 +30,20 @@ struct InputLine {
     std::string bytes;
     uint64_t number = 0;
     uint64_t lineInSource = 0;
-    std::string source;  // empty for standard input
+    std::string source;    // empty for standard input
+    bool tooLong = false;  // longer than the limit: its bytes were not kept
 };
 
 // Reads the sources one after another, line by line, holding one read buffer
 // and the line at hand, whatever the length of the stream. Blank lines are
 // skipped, and so is a UTF-8 mark at the start of each source. A source that
-// cannot be read is reported and counts as failed.
+// cannot be read is reported and counts as failed. A line longer than
+// `maxRecord` bytes (or than memory holds) is read past, not kept: it comes
+// back empty and marked too long.
 class LineReader {
   public:
-    explicit LineReader(std::vector<std::string> files);
+    explicit LineReader(std::vector<std::string> files,
+                        std::size_t maxRecord = std::numeric_limits<std::size_t>::max());
     ~LineReader();
     LineReader(const LineReader&) = delete;
     LineReader& operator=(const LineReader&) = delete;
@@ -51,8 +57,10 @@ class LineReader {
     bool openNext();
     bool fill();
     void reportReadError(int error);
+    std::optional<InputLine> skipLongLine();
 
     std::vector<std::string> files_;
+    std::size_t maxRecord_;
     std::size_t nextFile_ = 0;
     int fd_ = -1;
     std::string current_;
@@ -64,6 +72,7 @@ class LineReader {
     uint64_t lineInSource_ = 0;
     std::vector<std::string> errors_;
     bool failed_ = false;
+    bool longLine_ = false;  // the buffer could not grow for the line at hand
 };
 
 // What one input line gives: its output line, and when it failed, the line
@@ -86,6 +95,7 @@ class RecordCondenser {
     std::string RawId(std::size_t length);
 
     bool offsets_;
+    std::size_t maxRecord_;
     std::vector<char> padded_;
     simdjson::dom::parser dom_;
     simdjson::ondemand::parser ondemand_;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -58,7 +59,16 @@ void RunInOrder(unsigned threads, Next&& next, MakeWorker&& makeWorker, Deliver&
     };
     std::vector<std::jthread> workers;
     workers.reserve(threads);
-    for (unsigned i = 0; i < threads; ++i) workers.emplace_back(serve);
+    // Where the system gives fewer threads than asked for, the run goes on
+    // with those it gave, or on this one alone.
+    try {
+        for (unsigned i = 0; i < threads; ++i) workers.emplace_back(serve);
+    } catch (const std::system_error&) {
+        if (workers.empty()) {
+            RunInOrder(1, next, makeWorker, deliver);
+            return;
+        }
+    }
     // Lets the workers end before they are joined, also when next() or deliver() throws.
     struct Closer {
         std::mutex& mutex;

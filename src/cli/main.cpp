@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -195,7 +197,8 @@ bool Emit(const Options& options, const std::string& file, FileOutcome& outcome,
             if (several) out.write("\n\n");
         } else {
             try {
-                WriteTextFile(text, outcome.outputPath, outcome.result->Encoding);
+                WriteTextFile(text, outcome.outputPath, outcome.result->Encoding,
+                              outcome.result->SourcePermissions);
                 if (!options.quiet) {
                     out.write(file + " -> " + EncodeFileName(outcome.outputPath).toStdString() +
                               "\n");
@@ -245,7 +248,12 @@ int Run(const Options& options) {
     };
     const std::size_t threads = std::min<std::size_t>(std::max(1u, options.jobs), count);
     std::vector<std::jthread> workers;
-    for (std::size_t i = 0; i < threads; ++i) workers.emplace_back(worker);
+    // Where the system gives fewer threads than asked for, the run goes on
+    // with those it gave, or on this one alone.
+    try {
+        for (std::size_t i = 0; i < threads; ++i) workers.emplace_back(worker);
+    } catch (const std::system_error&) {
+    }
 
     const Progress progress(!options.quiet && ::isatty(STDERR_FILENO), count);
     StandardOutput out;
@@ -253,7 +261,10 @@ int Run(const Options& options) {
     for (std::size_t index = 0; index < count && !out.failed(); ++index) {
         progress.at(index, options.files[index]);
         FileOutcome outcome;
-        {
+        if (workers.empty()) {
+            outcome = std::move(prepared[index]);
+            Condense(options, options.files[index], outcome);
+        } else {
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return outcomes[index].has_value(); });
             outcome = std::move(*outcomes[index]);
@@ -292,6 +303,11 @@ std::string PlainDecimal(std::string value) {
 
 int main(int argc, char** argv) {
     using namespace lintavo;
+    HoldClosedStandardInput();
+    RefuseStandardOutputAsInput();
+    // A write beyond the file size limit fails with "File too large" and the
+    // run goes on, instead of ending without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
     Options options;
     CLI::App app{
         "Condenses text files to their most telling sentences.\n"

@@ -29,8 +29,10 @@ QString ExtensionOf(const QString& path) {
 }
 
 DocumentFormat FormatOfExtension(const QString& extension) {
-    if (extension == u"md" || extension == u"markdown" || extension == u"mkd") return DocumentFormat::Markdown;
-    if (extension == u"html" || extension == u"htm" || extension == u"xhtml") return DocumentFormat::Html;
+    if (extension == u"md" || extension == u"markdown" || extension == u"mkd")
+        return DocumentFormat::Markdown;
+    if (extension == u"html" || extension == u"htm" || extension == u"xhtml")
+        return DocumentFormat::Html;
     if (extension == u"rtf") return DocumentFormat::Rtf;
     if (extension == u"pdf") return DocumentFormat::Pdf;
     if (extension == u"docx") return DocumentFormat::Docx;
@@ -83,8 +85,9 @@ QByteArray ReadBytes(const QString& path, qsizetype limit) {
     QByteArray bytes;
     char buffer[65536];
     for (;;) {
-        const qsizetype wanted = limit < 0 ? qsizetype{sizeof buffer}
-                                           : std::min<qsizetype>(sizeof buffer, limit - bytes.size());
+        const qsizetype wanted = limit < 0
+                                     ? qsizetype{sizeof buffer}
+                                     : std::min<qsizetype>(sizeof buffer, limit - bytes.size());
         if (wanted <= 0) break;
         const ssize_t count = ::read(fd, buffer, static_cast<std::size_t>(wanted));
         if (count < 0 && errno == EINTR) continue;
@@ -113,7 +116,8 @@ std::string_view ViewOf(const QByteArray& bytes) {
 }
 
 Extracted Extract(DocumentFormat format, const QString& path) {
-    if (format == DocumentFormat::Pdf) return documents::ReadPdf(EncodeFileName(path).toStdString());
+    if (format == DocumentFormat::Pdf)
+        return documents::ReadPdf(EncodeFileName(path).toStdString());
     const QByteArray bytes = ReadBytes(path, -1);
     switch (format) {
         case DocumentFormat::Html:
@@ -190,16 +194,20 @@ DocumentFormat DetectFormat(const QString& path) {
     return named;
 }
 
-Document ReadDocument(const QString& path) {
+Document ReadDocument(const QString& path, std::size_t longestText) {
     const DocumentFormat format = DetectFormat(path);
     Document document;
     document.Format = format;
     if (format == DocumentFormat::Text) {
-        WholeText text = ReadWholeTextFile(path);
+        WholeText text = ReadWholeTextFile(path, longestText);
         document.Text = std::move(text.Text);
         document.Encoding = text.Encoding;
+        document.Permissions = text.Permissions;
         return document;
     }
+    struct stat info {};
+    if (::stat(EncodeFileName(path).constData(), &info) == 0)
+        document.Permissions = info.st_mode & 0777;
     Extracted extracted;
     try {
         extracted = Extract(format, path);
@@ -212,10 +220,10 @@ Document ReadDocument(const QString& path) {
 }
 
 const QStringList& DocumentExtensions() {
-    static const QStringList extensions{QStringLiteral("pdf"),  QStringLiteral("docx"),
-                                        QStringLiteral("odt"),  QStringLiteral("epub"),
-                                        QStringLiteral("html"), QStringLiteral("htm"),
-                                        QStringLiteral("xhtml"), QStringLiteral("md"),
+    static const QStringList extensions{QStringLiteral("pdf"),      QStringLiteral("docx"),
+                                        QStringLiteral("odt"),      QStringLiteral("epub"),
+                                        QStringLiteral("html"),     QStringLiteral("htm"),
+                                        QStringLiteral("xhtml"),    QStringLiteral("md"),
                                         QStringLiteral("markdown"), QStringLiteral("rtf")};
     return extensions;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <string>
 
 namespace lintavo {
@@ -21,7 +22,8 @@ struct Document {
     // A text file's own encoding class; a document's result is UTF-8.
     TextEncoding Encoding = TextEncoding::Utf8;
     DocumentFormat Format = DocumentFormat::Text;
-    QString Title;  // empty when the format has none or the file names none
+    QString Title;                // empty when the format has none or the file names none
+    unsigned Permissions = 0777;  // the file's; a result is open to no one more
 };
 
 // The reasons a document is refused, each the whole of what the user reads
@@ -47,7 +49,10 @@ DocumentFormat DetectFormat(const QString& path);
 // The words of a text file or document. A text file reads exactly as
 // ReadWholeTextFile reads it. Throws FileError with the file's path and the
 // reason (one of the above for a document) when there is nothing to condense.
-Document ReadDocument(const QString& path);
+// A text file whose size alone means more than `longestText` characters is
+// refused before it is read.
+Document ReadDocument(const QString& path,
+                      std::size_t longestText = std::numeric_limits<std::size_t>::max());
 
 // The extensions (lower case, without the dot) of the documents besides text
 // files, for the list's filters and folder walks.

@@ -1,5 +1,6 @@
 #include "textfile/TextFile.h"
 
+#include "textfile/Descriptor.h"
 #include "textfile/FileNames.h"
 #include "textfile/Utf8.h"
 
@@ -16,7 +17,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -268,14 +271,6 @@ std::u16string DecodeWindows1252(QByteArrayView bytes) {
     return text;
 }
 
-WholeText ReadWholeStandardInput() {
-    QFile in;
-    QByteArray bytes;
-    if (in.open(stdin, QIODevice::ReadOnly)) bytes = in.readAll();
-    RequireText(bytes, QStringLiteral("-"));
-    return DecodeWholeText(bytes);
-}
-
 WholeText DecodeWholeText(QByteArrayView bytes) {
     for (const ByteOrderMark& mark : kMarks) {
         const QByteArrayView markBytes(mark.bytes.data(),
@@ -316,31 +311,47 @@ bool HasMark(QByteArrayView bytes) {
     });
 }
 
-// Closes a descriptor when its scope ends, however it ends.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    // Closes now, for the caller to see the error a close can report.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result;
-    }
-
-  private:
-    int fd_;
+// Standard output when it is a regular file: reading it while the results
+// go into it would never end.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
 };
+std::optional<FileIdentity> standardOutputFile;
+
+bool IsStandardOutput(const struct stat& info) {
+    return standardOutputFile && standardOutputFile->device == info.st_dev &&
+           standardOutputFile->inode == info.st_ino;
+}
+
+// Whether fd 0 was closed when the program started (its slot now holds
+// /dev/null, so that no file the program opens is taken for it).
+bool standardInputClosed = false;
+
+constexpr qsizetype FirstBlock = 65536;
+
+// Reads from the descriptor into bytes after `size` until the end or until
+// `until` bytes are held, growing the buffer when the file grew.
+void ReadInto(int fd, QByteArray& bytes, qsizetype& size, qsizetype until, const QString& path) {
+    while (size < until) {
+        if (size == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);  // the file grew
+        const ssize_t got = ::read(fd, bytes.data() + size,
+                                   static_cast<std::size_t>(std::min(bytes.size(), until) - size));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw FileError(path, SystemReason(errno));
+        if (got == 0) return;
+        size += got;
+    }
+}
 
 // Opens without blocking: a FIFO given in place of a file would otherwise
 // wait for a writer. The type is checked on the open descriptor, so a file
-// swapped in between cannot slip through.
-QByteArray ReadBytes(const QString& path, const std::function<void(qsizetype)>& sized = nullptr) {
+// swapped in between cannot slip through. The first block is read and
+// checked before the rest: a large binary file is refused from its start,
+// and `sized` may refuse the file from its size and first bytes.
+QByteArray ReadBytes(
+    const QString& path,
+    const std::function<void(const struct stat&, QByteArrayView)>& sized = nullptr) {
     if (HoldsNul(path)) throw FileError(path, SystemReason(ENOENT));
     const QByteArray name = EncodeFileName(path);
     struct stat info {};
@@ -351,25 +362,73 @@ QByteArray ReadBytes(const QString& path, const std::function<void(qsizetype)>& 
     if (file.get() < 0) throw FileError(path, SystemReason(errno));
     if (::fstat(file.get(), &info) != 0) throw FileError(path, SystemReason(errno));
     if (!S_ISREG(info.st_mode)) throw FileError(path, QString::fromLatin1(NotRegularFile));
-    if (sized) sized(static_cast<qsizetype>(info.st_size));
+    if (IsStandardOutput(info)) throw FileError(path, QString::fromLatin1(InputIsOutput));
 
-    QByteArray bytes(static_cast<qsizetype>(info.st_size) + 1, Qt::Uninitialized);
+    const auto expected = static_cast<qsizetype>(info.st_size);
+    QByteArray bytes(std::min(expected + 1, FirstBlock), Qt::Uninitialized);
     qsizetype size = 0;
-    while (true) {
-        if (size == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);  // the file grew
-        const ssize_t got =
-            ::read(file.get(), bytes.data() + size, static_cast<std::size_t>(bytes.size() - size));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw FileError(path, SystemReason(errno));
-        if (got == 0) break;
-        size += got;
+    ReadInto(file.get(), bytes, size, FirstBlock, path);
+    RequireText(QByteArrayView(bytes).first(size), path);
+    if (sized) sized(info, QByteArrayView(bytes).first(size));
+    if (size == FirstBlock) {
+        bytes.resize(std::max(expected + 1, FirstBlock + 1));
+        ReadInto(file.get(), bytes, size, std::numeric_limits<qsizetype>::max(), path);
     }
     bytes.truncate(size);
     RequireText(bytes, path);
     return bytes;
 }
 
+// The fewest UTF-16 code units the bytes of a file of this size and start
+// can decode to: a text that holds more than the engine takes is refused
+// before it is read.
+std::size_t FewestUnits(qsizetype size, QByteArrayView start) {
+    for (const ByteOrderMark& mark : kMarks) {
+        if (!start.startsWith(
+                QByteArrayView(mark.bytes.data(), static_cast<qsizetype>(mark.bytes.size()))))
+            continue;
+        const auto body = static_cast<std::size_t>(size) - mark.bytes.size();
+        return body /
+               static_cast<std::size_t>(UnitSize(mark.codec) == 1 ? 3 : UnitSize(mark.codec));
+    }
+    return static_cast<std::size_t>(size) / 3;  // three bytes of UTF-8 for one unit at most
+}
+
 }  // namespace
+
+void RefuseStandardOutputAsInput() {
+    struct stat info {};
+    if (::fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode))
+        standardOutputFile = FileIdentity{info.st_dev, info.st_ino};
+}
+
+void HoldClosedStandardInput() {
+    if (::fcntl(STDIN_FILENO, F_GETFD) != -1 || errno != EBADF) return;
+    const int fd = ::open("/dev/null", O_RDONLY);
+    standardInputClosed = true;
+    if (fd > STDIN_FILENO) ::close(fd);
+}
+
+bool IsStandardOutputFile(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && IsStandardOutput(info);
+}
+
+bool StandardInputUnreadable(int& error) {
+    struct stat info {};
+    if (standardInputClosed) {
+        error = EBADF;
+    } else if (::fstat(STDIN_FILENO, &info) != 0) {
+        error = errno;
+    } else if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+    } else if (IsStandardOutput(info)) {
+        error = -1;
+    } else {
+        return false;
+    }
+    return true;
+}
 
 void RequireText(QByteArrayView bytes, const QString& name) {
     if (!HasMark(bytes) && bytes.contains('\0')) {
@@ -380,10 +439,20 @@ void RequireText(QByteArrayView bytes, const QString& name) {
 // A large file without a mark is decoded in two halves at once, into a
 // buffer made ready on another thread while the file is read: the kernel
 // takes as long to hand out the buffer's fresh pages as to read the file.
-WholeText ReadWholeTextFile(const QString& path) {
+WholeText ReadWholeTextFile(const QString& path, std::size_t longestText) {
     std::u16string buffer;
     std::jthread preparing;
-    const QByteArray bytes = ReadBytes(path, [&](qsizetype size) {
+    unsigned permissions = 0777;
+    const QByteArray bytes = ReadBytes(path, [&](const struct stat& info, QByteArrayView start) {
+        permissions = info.st_mode & 0777;
+        const auto size = static_cast<qsizetype>(info.st_size);
+        const std::size_t fewest = FewestUnits(size, start);
+        if (fewest > longestText) {
+            throw FileError(path, QStringLiteral("too long to condense: %1 bytes, more than "
+                                                 "the %2 characters that are possible")
+                                      .arg(size)
+                                      .arg(longestText));
+        }
         if (size < DecodeInHalvesFrom || std::thread::hardware_concurrency() < 2) return;
         try {
             preparing = std::jthread([&buffer, size] {
@@ -397,9 +466,27 @@ WholeText ReadWholeTextFile(const QString& path) {
     });
     if (preparing.joinable()) preparing.join();
     // Too small when the file grew while it was read.
-    if (buffer.size() < static_cast<std::size_t>(bytes.size()) + 2 || HasMark(bytes))
-        return DecodeWholeText(bytes);
-    return DecodeInHalves(bytes, std::move(buffer));
+    WholeText whole = buffer.size() < static_cast<std::size_t>(bytes.size()) + 2 || HasMark(bytes)
+                          ? DecodeWholeText(bytes)
+                          : DecodeInHalves(bytes, std::move(buffer));
+    whole.Permissions = permissions;
+    return whole;
+}
+
+// Read to its end like any descriptor; a read error is the input's failure,
+// not its end.
+WholeText ReadWholeStandardInput() {
+    const QString name = QStringLiteral("-");
+    int error = 0;
+    if (StandardInputUnreadable(error)) {
+        throw FileError(name, error < 0 ? QString::fromLatin1(InputIsOutput) : SystemReason(error));
+    }
+    QByteArray bytes(FirstBlock, Qt::Uninitialized);
+    qsizetype size = 0;
+    ReadInto(STDIN_FILENO, bytes, size, std::numeric_limits<qsizetype>::max(), name);
+    bytes.truncate(size);
+    RequireText(bytes, name);
+    return DecodeWholeText(bytes);
 }
 
 TextFileContent ReadTextFile(const QString& path) {
@@ -423,85 +510,6 @@ QByteArray EncodeText(std::u16string_view text, TextEncoding encoding) {
             return EncodeWindows1252(text);
     }
     return EncodeUnicode(text, QStringConverter::Utf8, {});
-}
-
-namespace {
-
-// The file a path ends at after its symbolic links: a result replaces what a
-// link points to and leaves the link in place.
-QByteArray FollowLinks(QByteArray name) {
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat info {};
-        if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
-        QByteArray target(PATH_MAX, Qt::Uninitialized);
-        const ssize_t size = ::readlink(name.constData(), target.data(), PATH_MAX);
-        if (size < 0) return name;
-        target.truncate(size);
-        if (!target.startsWith('/')) target.prepend(name.left(name.lastIndexOf('/') + 1));
-        name = target;
-    }
-    return name;
-}
-
-// Creates a new, empty file beside the target, under a name no other file has.
-std::pair<int, QByteArray> CreateTemporaryBeside(const QByteArray& target, mode_t mode) {
-    while (true) {
-        const QByteArray name =
-            target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) return {fd, name};
-    }
-}
-
-void WriteAll(int fd, QByteArrayView bytes) {
-    const char* data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<std::size_t>(left));
-        if (written < 0 && errno == EINTR) continue;
-        if (written < 0) throw errno;
-        data += written;
-        left -= written;
-    }
-}
-
-}  // namespace
-
-// A temporary file beside the target takes the bytes and is renamed over the
-// target only when every byte is on the disk, so that a failed write never
-// leaves a damaged file behind. Written with the system's calls, not a Qt
-// file class, to keep the system's reason for a failure: that is what a user
-// with a full disk needs to read.
-void WriteTextFile(std::u16string_view text, const QString& path, TextEncoding encoding) {
-    if (HoldsNul(path)) throw FileError(path, SystemReason(EINVAL));
-    const QByteArray bytes = EncodeText(text, encoding);
-    const QByteArray target = FollowLinks(EncodeFileName(path));
-    struct stat existing {};
-    const bool exists = ::stat(target.constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) throw FileError(path, SystemReason(EISDIR));
-    if (exists && !S_ISREG(existing.st_mode)) {
-        throw FileError(path, QString::fromLatin1(NotRegularFile));
-    }
-    // A file the user made read-only is not replaced behind their back.
-    if (exists && ::access(target.constData(), W_OK) != 0) {
-        throw FileError(path, SystemReason(errno));
-    }
-
-    const auto [fd, temporary] =
-        CreateTemporaryBeside(target, exists ? existing.st_mode & 07777 : 0666);
-    if (fd < 0) throw FileError(path, SystemReason(errno));
-    Descriptor file(fd);
-    try {
-        // Creating applied the umask; a replaced file keeps its own permissions.
-        if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0) throw errno;
-        WriteAll(fd, bytes);
-        if (::fsync(fd) != 0) throw errno;
-        if (file.close() != 0) throw errno;
-        if (::rename(temporary.constData(), target.constData()) != 0) throw errno;
-    } catch (int error) {
-        ::unlink(temporary.constData());
-        throw FileError(path, SystemReason(error));
-    }
 }
 
 }  // namespace lintavo

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -50,16 +51,33 @@ inline constexpr std::size_t PieceSize = 65536;
 struct WholeText {
     std::u16string Text;
     TextEncoding Encoding = TextEncoding::Utf8;
+    unsigned Permissions = 0777;  // the source's; a result is open to no one more
 };
 
 // The reasons for refusing a file that is no text to condense.
 inline constexpr char NotRegularFile[] = "not a regular file";
 inline constexpr char BinaryFile[] = "binary file, not text";
+inline constexpr char InputIsOutput[] = "input file is output file";
+inline constexpr char SymbolicLink[] = "a symbolic link, not written through";
+
+// Makes every reader refuse standard output as an input ("input file is
+// output file") when it is a regular file; called once at the start.
+void RefuseStandardOutputAsInput();
+// A closed descriptor 0 is held by /dev/null, so that no file opened later
+// is read as standard input, and standard input then fails to read with
+// "Bad file descriptor"; called once at the start.
+void HoldClosedStandardInput();
+// True, with the system's error (or -1 for "input file is output file"),
+// when standard input cannot be read: closed, a folder, standard output.
+bool StandardInputUnreadable(int& error);
+// True when the open descriptor is standard output's file.
+bool IsStandardOutputFile(int fd);
 
 // Detects the encoding from the first bytes and decodes the whole file.
 // Throws FileError when the file is missing, unreadable, not a regular file
-// (a folder, a FIFO, a device), or binary: a NUL byte without a byte-order
-// mark.
+// (a folder, a FIFO, a device), standard output, or binary: a NUL byte
+// without a byte-order mark (found in the first block before the rest is
+// read).
 TextFileContent ReadTextFile(const QString& path);
 
 // Throws FileError(name, BinaryFile) for bytes the readers refuse as binary;
@@ -73,8 +91,10 @@ void RequireText(QByteArrayView bytes, const QString& name);
 TextFileContent DecodeTextBytes(QByteArrayView bytes);
 
 // The same text in one piece, for callers that would only join the pieces:
-// a large file is then held once, not twice.
-WholeText ReadWholeTextFile(const QString& path);
+// a large file is then held once, not twice. A file whose size alone means
+// more than `longestText` UTF-16 code units is refused before it is read.
+WholeText ReadWholeTextFile(const QString& path,
+                            std::size_t longestText = std::numeric_limits<std::size_t>::max());
 // Files of at least this many bytes are decoded on two threads; a seam for tests.
 inline qsizetype DecodeInHalvesFrom = qsizetype{1} << 23;
 WholeText DecodeWholeText(QByteArrayView bytes);
@@ -89,9 +109,14 @@ std::u16string DecodeWindows1252(QByteArrayView bytes);
 // class has one.
 QByteArray EncodeText(std::u16string_view text, TextEncoding encoding);
 
-// Writes the text to a temporary file beside the target and renames it over
-// the target, so that a failed write never leaves a damaged file behind.
-// Throws FileError with the target path and the system's reason.
-void WriteTextFile(std::u16string_view text, const QString& path, TextEncoding encoding);
+// Writes the text to a temporary file in the target's folder and gives it the
+// target's name only when every byte is on the disk, so that a failed write
+// never leaves a damaged file behind. Nothing is written through a symbolic
+// link: a target that is one is refused (SymbolicLink). A new file is open to
+// no group or others that `sourcePermissions` leave out (less the umask); a
+// replaced file keeps its own permissions. Throws FileError with the target
+// path and the system's reason.
+void WriteTextFile(std::u16string_view text, const QString& path, TextEncoding encoding,
+                   unsigned sourcePermissions = 0777);
 
 }  // namespace lintavo

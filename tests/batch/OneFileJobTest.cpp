@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST_F(OneFileJobTest, ChoosesTheOutputPath) {
               Path("other/report_Summarized.txt"));
     EXPECT_EQ(OutputPathFor(source, {false, ""},
                             BatchSources({source, Path("in/report_Summarized.txt")})),
-              Path("in/report_Summarized_Summarized.txt"));
+              Path("in/report_Summarized-2.txt"));
 }
 
 TEST_F(OneFileJobTest, NeverWritesOverTheSourceThroughALink) {
@@ -113,17 +114,15 @@ TEST_F(OneFileJobTest, ResultsOfOneRunNeverOverwriteEachOther) {
     } cases[] = {
         {{d1, d2, d3},
          {true, Path("out")},
-         {Path("out/x.txt"), Path("out/x_Summarized.txt"),
-          Path("out/x_Summarized_Summarized.txt")}},
+         {Path("out/x.txt"), Path("out/x_Summarized.txt"), Path("out/x_Summarized-2.txt")}},
         // A source whose marked name is another source's result name.
         {{gpl, gplResult},
          {},
-         {Path("g/gpl_Summarized_Summarized.txt"),
-          Path("g/gpl_Summarized_Summarized_Summarized.txt")}},
+         {Path("g/gpl_Summarized-2.txt"), Path("g/gpl_Summarized_Summarized.txt")}},
         // The same file listed twice gets two results, not one written twice.
         {{d1, Path("d1/../d1//x.txt")},
          {},
-         {Path("d1/x_Summarized.txt"), Path("d1/../d1/x_Summarized_Summarized.txt")}},
+         {Path("d1/x_Summarized.txt"), Path("d1/../d1/x_Summarized-2.txt")}},
     };
     for (const auto& c : cases) {
         RecordingReporter reporter;
@@ -132,7 +131,7 @@ TEST_F(OneFileJobTest, ResultsOfOneRunNeverOverwriteEachOther) {
     }
     EXPECT_TRUE(Read(Path("out/x.txt")).endsWith("One."));
     EXPECT_TRUE(Read(Path("out/x_Summarized.txt")).endsWith("Two."));
-    EXPECT_TRUE(Read(Path("out/x_Summarized_Summarized.txt")).endsWith("Three."));
+    EXPECT_TRUE(Read(Path("out/x_Summarized-2.txt")).endsWith("Three."));
     EXPECT_EQ(Read(gplResult), "Old result.");
 }
 
@@ -165,6 +164,133 @@ TEST_F(OneFileJobTest, KnowsAClaimedResultUnderAnotherSpelling) {
     const bool relative = batch.Contains("out/x.txt");
     QDir::setCurrent(previous);
     EXPECT_TRUE(relative);
+}
+
+void Link(const QString& target, const QString& link) {
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
+              0)
+        << link.toStdString();
+}
+
+// A result path that is a symbolic link, dangling or not, is taken: the
+// result gets the next free name, and nothing is written where a link points.
+TEST_F(OneFileJobTest, NeverWritesThroughALink) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString victim = home.filePath("victim.txt");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Victim.");
+    }
+    const QString a = Write("a.txt", "Alpha text.");
+    const QString b = Write("b.txt", "Beta text.");
+    Link(victim, Path("a_Summarized.txt"));
+    QDir().mkpath(Path("out"));
+    Link(victim, Path("out/a.txt"));
+    Link(victim, Path("out/a_Summarized.txt"));
+    // A dangling link to the name another result of the run takes.
+    Link("a_Summarized-2.txt", Path("b_Summarized.txt"));
+    struct {
+        SaveChoice choice;
+        QStringList expected;
+    } cases[] = {
+        {{}, {Path("a_Summarized-2.txt"), Path("b_Summarized-2.txt")}},
+        {{true, Path("out")}, {Path("out/a_Summarized-2.txt"), Path("out/b.txt")}},
+    };
+    for (const auto& c : cases) {
+        RecordingReporter reporter;
+        EXPECT_EQ(RunAll({a, b}, c.choice, reporter), c.expected);
+        EXPECT_TRUE(reporter.reports.empty());
+        for (const QString& result : c.expected) EXPECT_FALSE(QFileInfo(result).isSymLink());
+    }
+    EXPECT_EQ(Read(victim), "Victim.");
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(Read(Path("a_Summarized-2.txt")).endsWith("Alpha text."));
+    EXPECT_TRUE(Read(Path("b_Summarized-2.txt")).endsWith("Beta text."));
+    EXPECT_TRUE(QFileInfo(Path("b_Summarized.txt")).isSymLink());
+}
+
+// A folder whose file system does not tell case apart, simulated: names that
+// differ only in case (Unicode case folding) are one name there, and not
+// elsewhere. The folder is probed once, and only when case alone tells two
+// known names apart.
+TEST_F(OneFileJobTest, KeepsNamesApartByCaseOnlyWhereTheFolderTellsCase) {
+    const QString a = Write("src/a.txt", "Alpha.");
+    const QString upper = Write("src/A_SUMMARIZED.txt", "Upper.");
+    const QString notes = Write("d1/Notes.txt", "Notes.");
+    const QString lower = Write("d2/notes.txt", "Lower notes.");
+    const QString umlaut = Write("d3/\u00C4PFEL.txt", "Apples.");
+    const QString small = Write("d4/\u00E4pfel.txt", "Small apples.");
+    QDir().mkpath(Path("out"));
+    struct {
+        QStringList sources;
+        SaveChoice choice;
+        QStringList blind;
+        QStringList telling;
+    } cases[] = {
+        {{a, upper},
+         {},
+         {Path("src/a_Summarized-2.txt"), Path("src/A_SUMMARIZED_Summarized.txt")},
+         {Path("src/a_Summarized.txt"), Path("src/A_SUMMARIZED_Summarized.txt")}},
+        {{notes, lower},
+         {true, Path("out")},
+         {Path("out/Notes.txt"), Path("out/notes_Summarized.txt")},
+         {Path("out/Notes.txt"), Path("out/notes.txt")}},
+        {{umlaut, small},
+         {true, Path("out")},
+         {Path("out/\u00C4PFEL.txt"), Path("out/\u00E4pfel_Summarized.txt")},
+         {Path("out/\u00C4PFEL.txt"), Path("out/\u00E4pfel.txt")}},
+    };
+    for (const auto& c : cases) {
+        for (const bool blind : {true, false}) {
+            QStringList probed;
+            BatchSources batch(c.sources, [&](const QString& folder) {
+                probed << folder;
+                return blind;
+            });
+            QStringList outputs;
+            for (const QString& source : c.sources)
+                outputs << ClaimOutputPath(source, c.choice, batch);
+            EXPECT_EQ(outputs, blind ? c.blind : c.telling);
+            EXPECT_EQ(probed.size(), 1) << probed.join(' ').toStdString();
+        }
+    }
+    // The sources stay as they were when the results are written.
+    RecordingReporter reporter;
+    BatchSources batch({a, upper}, [](const QString&) { return true; });
+    Trap trap(reporter, BatchRunOrigin);
+    for (const QString& source : {a, upper}) SummarizeOneFile(source, 75, {}, batch, trap);
+    EXPECT_EQ(Read(upper), "Upper.");
+    EXPECT_TRUE(reporter.reports.empty());
+}
+
+// The probe of a real folder: this one tells case apart, and the probe leaves
+// nothing behind.
+TEST_F(OneFileJobTest, ProbesAFolderForCaseWithAFileOfItsOwn) {
+    QDir().mkpath(Path("probe"));
+    EXPECT_FALSE(IsCaseBlindFolder(Path("probe")));
+    EXPECT_FALSE(IsCaseBlindFolder(Path("missing")));
+    EXPECT_TRUE(
+        QDir(Path("probe"))
+            .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
+// The first collision takes the marked name, the next ones a number; a
+// thousand sources of one name all get a result name of their own.
+TEST_F(OneFileJobTest, NumbersTheResultsOfManySourcesOfOneName) {
+    QStringList sources;
+    for (int i = 0; i < 1000; ++i) sources << Write(QStringLiteral("d%1/notes.txt").arg(i), "x");
+    QDir().mkpath(Path("out"));
+    BatchSources batch(sources);
+    QStringList outputs;
+    for (const QString& source : sources)
+        outputs << ClaimOutputPath(source, {true, Path("out")}, batch);
+    EXPECT_EQ(outputs[0], Path("out/notes.txt"));
+    EXPECT_EQ(outputs[1], Path("out/notes_Summarized.txt"));
+    EXPECT_EQ(outputs[2], Path("out/notes_Summarized-2.txt"));
+    EXPECT_EQ(outputs[999], Path("out/notes_Summarized-999.txt"));
+    EXPECT_EQ(QSet<QString>(outputs.begin(), outputs.end()).size(), 1000);
 }
 
 TEST_F(OneFileJobTest, TakesNoFileForANameWithANul) {

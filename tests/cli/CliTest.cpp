@@ -132,19 +132,18 @@ TEST_F(CliTest, NeverWritesTwoResultsToOnePath) {
         EXPECT_EQ(run.out,
                   "d1/x.txt -> out/x.txt\n"
                   "d2/x.txt -> out/x_Summarized.txt\n"
-                  "d3/x.txt -> out/x_Summarized_Summarized.txt\n");
+                  "d3/x.txt -> out/x_Summarized-2.txt\n");
         EXPECT_TRUE(Read(Path("out/x.txt")).endsWith("One."));
         EXPECT_TRUE(Read(Path("out/x_Summarized.txt")).endsWith("Two."));
-        EXPECT_TRUE(Read(Path("out/x_Summarized_Summarized.txt")).endsWith("Three."));
+        EXPECT_TRUE(Read(Path("out/x_Summarized-2.txt")).endsWith("Three."));
     }
     const Outcome run = RunCli({"gpl.txt", "gpl_Summarized.txt"}, dir_.path());
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out,
-              ("gpl.txt -> " + Path("gpl_Summarized_Summarized.txt") + "\ngpl_Summarized.txt -> " +
-               Path("gpl_Summarized_Summarized_Summarized.txt") + "\n")
-                  .toUtf8());
-    EXPECT_TRUE(Read(Path("gpl_Summarized_Summarized.txt")).endsWith("Gpl."));
-    EXPECT_TRUE(Read(Path("gpl_Summarized_Summarized_Summarized.txt")).endsWith("Older result."));
+    EXPECT_EQ(run.out, ("gpl.txt -> " + Path("gpl_Summarized-2.txt") + "\ngpl_Summarized.txt -> " +
+                        Path("gpl_Summarized_Summarized.txt") + "\n")
+                           .toUtf8());
+    EXPECT_TRUE(Read(Path("gpl_Summarized-2.txt")).endsWith("Gpl."));
+    EXPECT_TRUE(Read(Path("gpl_Summarized_Summarized.txt")).endsWith("Older result."));
 }
 
 TEST_F(CliTest, RefusesWhatIsNotARegularTextFile) {
@@ -370,6 +369,108 @@ TEST_F(CliTest, AnswersHelpAndVersion) {
     const Outcome version = RunCli({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.startsWith("lintavo-cli "));
+}
+
+// Runs a shell script with "$0" standing for the program, in the folder.
+Outcome RunScript(const QString& script, const QString& workingDir, int timeoutMs = 30000) {
+    RunOptions options;
+    options.workingDir = workingDir;
+    options.timeoutMs = timeoutMs;
+    return RunProgram(QStringLiteral("/bin/sh"), {"-c", script, QStringLiteral(LINTAVO_CLI)},
+                      options);
+}
+
+// Standard input that cannot be read is a failure of "-", in every mode,
+// never an empty text.
+TEST_F(CliTest, ReportsAStandardInputThatCannotBeRead) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"exec \"$0\" -c - <&-", "lintavo-cli: -: Bad file descriptor"},
+        {"exec \"$0\" - < /", "lintavo-cli: -: Is a directory"},
+        {"exec \"$0\" --json - < /", "lintavo-cli: -: Is a directory"},
+        {"exec \"$0\" --from-jsonl - <&-", "lintavo-cli: -: Bad file descriptor"},
+    };
+    for (const auto& [script, message] : cases) {
+        const Outcome run = RunScript(script, dir_.path());
+        EXPECT_EQ(run.exitCode, 1) << script;
+        EXPECT_TRUE(run.err.contains(message)) << script << ": " << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("Started with")) << script;
+    }
+}
+
+// As cat does: a source that is standard output is refused in every mode,
+// instead of growing without end, and stays as it was.
+TEST_F(CliTest, RefusesAnInputThatIsTheOutput) {
+    const char* scripts[] = {
+        "exec \"$0\" -c same.txt >> same.txt",
+        "exec \"$0\" same.txt >> same.txt",
+        "exec \"$0\" - < same.txt >> same.txt",
+        "exec \"$0\" --from-jsonl same.txt >> same.txt",
+    };
+    for (const char* script : scripts) {
+        const QByteArray record = "{\"text\": \"Apple berry. Cherry.\"}\n";
+        const QString same = Write("same.txt", record);
+        const Outcome run = RunScript(script, dir_.path(), 20000);
+        EXPECT_EQ(run.exitCode, 1) << script;
+        EXPECT_TRUE(run.err.contains("input file is output file"))
+            << script << ": " << run.err.toStdString();
+        EXPECT_EQ(Read(same), record) << script;
+    }
+}
+
+// A result the file size limit stops is reported as too large; the run goes
+// on with the next file and leaves no temporary file.
+TEST_F(CliTest, GoesOnAfterAResultTooLargeForTheSizeLimit) {
+    // Sentences of mixed words, so that nearly all of them are kept.
+    const char* words[] = {"apple", "berry", "cherry", "plum", "pear", "fig", "lime"};
+    QByteArray big;
+    unsigned seed = 1;
+    for (int word = 0; word < 12 * 800; ++word) {
+        seed = seed * 1103515245u + 12345u;
+        big += words[(seed >> 16) % 7];
+        big += word % 12 == 11 ? ".\n\n" : " ";
+    }
+    Write("big.txt", big);
+    Write("small.txt", Text);
+    const Outcome run =
+        RunScript("ulimit -f 8 && exec \"$0\" -k 99 big.txt small.txt", dir_.path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("big_Summarized.txt: File too large")) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Path("small_Summarized.txt")));
+    EXPECT_FALSE(QFileInfo::exists(Path("big_Summarized.txt")));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// A private text's result is private too.
+TEST_F(CliTest, GivesAResultNoWiderPermissionsThanItsSource) {
+    const QString source = Write("private.txt", Text);
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0600), 0);
+    const Outcome run = RunScript("umask 022 && exec \"$0\" private.txt", dir_.path());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path("private_Summarized.txt")).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A JSON Lines record over --max-record, and one nested deeper than any
+// parser goes, are errors of their lines; the next lines are condensed.
+TEST_F(CliTest, BoundsTheRecordsOfJsonLines) {
+    const QByteArray kept = "{\"text\": \"Kept.\"}\n";
+    Write("long.jsonl", "{\"text\": \"" + QByteArray(3000, 'a') + ".\"}\n" + kept);
+    Write("deep.jsonl",
+          "[1e999, " + QByteArray(200000, '[') + QByteArray(200000, ']') + "]\n" + kept);
+    const std::pair<QStringList, QByteArray> cases[] = {
+        {{"--from-jsonl", "--max-record", "1000", "long.jsonl"},
+         "{\"line\": 1, \"error\": \"record longer than 1000 bytes (--max-record)\"}"},
+        {{"--from-jsonl", "deep.jsonl"}, "{\"line\": 1, \"error\": \"not valid JSON\"}"},
+    };
+    for (const auto& [arguments, error] : cases) {
+        const Outcome run = RunCli(arguments, dir_.path());
+        EXPECT_EQ(run.exitCode, 1);
+        const QList<QByteArray> out = run.out.split('\n');
+        ASSERT_EQ(out.size(), 3) << run.out.toStdString();
+        EXPECT_EQ(out[0], error);
+        EXPECT_TRUE(out[1].contains("\"summary\": \"Kept.\"")) << out[1].toStdString();
+    }
 }
 
 }  // namespace

@@ -5,8 +5,14 @@
 // the source's name, marked where needed; the results a run claims in order
 // must also differ from each other.
 //
+// Each run is claimed twice: once in folders that tell letter case apart, once
+// in folders that do not (a simulated probe), where results must differ from
+// each other and from the sources under case folding too. No result is ever
+// a symbolic link.
+//
 // The rules look at the disk, so a scratch folder holds files that the names
-// collide with, under other spellings too (a symbolic and a hard link). A
+// collide with, under other spellings too (a symbolic and a hard link), result
+// names that are links (one dangling) and a name in upper case. A
 // line that starts with "#" starts with the scratch folder's absolute path,
 // one that starts with "@" with its path relative to the working folder.
 
@@ -14,6 +20,7 @@
 
 #include "batch/OneFileJob.h"
 #include "batch/Paths.h"
+#include "textfile/FileNames.h"
 
 #include <QDir>
 #include <QString>
@@ -29,6 +36,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,6 +69,11 @@ void MakeScratchFolder() {
         std::ofstream(scratchFolder / file) << "Some text.\n";
     }
     fs::create_symlink("a.txt", scratchFolder / "link.txt");
+    // Result names that are links, one dangling, and a name in other case.
+    fs::create_symlink("a.txt", scratchFolder / "README_Summarized");
+    fs::create_symlink("nowhere.txt", scratchFolder / "b.c_Summarized.txt");
+    fs::create_symlink("nowhere.txt", scratchFolder / "d/a_Summarized-2.txt");
+    std::ofstream(scratchFolder / "A_SUMMARIZED.TXT") << "Some text.\n";
     fs::create_hard_link(scratchFolder / "a.txt", scratchFolder / "hard.txt");
     fs::create_directory_symlink("d", scratchFolder / "dlink");
     scratchAbsolute = QString::fromStdString(scratchFolder.string());
@@ -129,14 +143,22 @@ void CheckMarkedName(const QString& path) {
     }
 }
 
-// The name of the source, marked as often as it took to find a free one.
+// The name of the source itself (unless it must be marked), marked once, or
+// marked and numbered from 2 on.
 bool IsNameMarked(const QString& sourceName, const QString& resultName, int atLeast) {
-    QString name = sourceName;
-    for (int times = 0; name.size() <= resultName.size(); ++times) {
-        if (times >= atLeast && name == resultName) return true;
-        name = MarkedName(name);
+    if (atLeast == 0 && sourceName == resultName) return true;
+    const QString marked = MarkedName(sourceName);
+    if (marked == resultName) return true;
+    for (int number = 2; number < 2 + 4 * MaximumSources; ++number) {
+        if (NumberedName(marked, number) == resultName) return true;
     }
     return false;
+}
+
+bool IsLink(const QString& path) {
+    struct stat info {};
+    return !HoldsNul(path) && ::lstat(EncodeFileName(path).constData(), &info) == 0 &&
+           S_ISLNK(info.st_mode);
 }
 
 // A path for a report: other than printable ASCII as \u escapes.
@@ -168,6 +190,8 @@ void CheckOutputPath(const QString& source, const SaveChoice& choice, const QStr
     FUZZ_CHECK_OR(result == OutputPathFor(source, choice, batch), print);
     FUZZ_CHECK_OR(!result.isEmpty(), print);
     FUZZ_CHECK_OR(!result.contains(QStringLiteral("//")), print);
+    // Nothing is written through a link.
+    FUZZ_CHECK_OR(!IsLink(result), print);
     // A source is told apart by its identity on disk: one that does not
     // exist cannot be written over.
     for (const QString& other : sources) FUZZ_CHECK_OR(!IsSameFile(result, other), print);
@@ -191,8 +215,9 @@ void CheckOutputPath(const QString& source, const SaveChoice& choice, const QStr
 
 // A run claims its results in the order of its sources: no result is a source
 // or an earlier result of the run, by identity or by normalised path.
-void CheckClaims(const SaveChoice& choice, const QStringList& sources) {
-    BatchSources run(sources);
+// In a folder that does not tell case apart, names that fold alike are one.
+void CheckClaims(const SaveChoice& choice, const QStringList& sources, bool caseBlind) {
+    BatchSources run(sources, [caseBlind](const QString&) { return caseBlind; });
     QStringList results;
     for (const QString& source : sources) {
         const QString result = ClaimOutputPath(source, choice, run);
@@ -207,11 +232,20 @@ void CheckClaims(const SaveChoice& choice, const QStringList& sources) {
         // its own.
         const bool namesAFolder =
             QStringList{"", ".", ".."}.contains(FileNameOf(result)) || IsFolder(result);
+        FUZZ_CHECK_OR(!IsLink(result), print);
         for (const QString& earlier : results) {
             if (!namesAFolder) FUZZ_CHECK_OR(Normalised(result) != Normalised(earlier), print);
+            if (!namesAFolder && caseBlind)
+                FUZZ_CHECK_OR(
+                    Normalised(result).toCaseFolded() != Normalised(earlier).toCaseFolded(), print);
             FUZZ_CHECK_OR(!IsSameFile(result, earlier), print);
         }
-        for (const QString& other : sources) FUZZ_CHECK_OR(!IsSameFile(result, other), print);
+        for (const QString& other : sources) {
+            FUZZ_CHECK_OR(!IsSameFile(result, other), print);
+            if (!namesAFolder && caseBlind)
+                FUZZ_CHECK_OR(Normalised(result).toCaseFolded() != Normalised(other).toCaseFolded(),
+                              print);
+        }
         FUZZ_CHECK_OR(run.Contains(result), print);
         results.push_back(result);
     }
@@ -254,6 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     sources.removeAll(QString());
     const BatchSources batch(sources);
     for (const QString& source : sources) CheckOutputPath(source, choice, sources, batch);
-    CheckClaims(choice, sources);
+    CheckClaims(choice, sources, false);
+    CheckClaims(choice, sources, true);
     return 0;
 }

@@ -593,21 +593,135 @@ TEST_F(TextFileTest, AFailedWriteGivesTheSystemsReason) {
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
-// A result replaces the file a link points to, not the link, and keeps the
-// file's permissions.
-TEST_F(TextFileTest, ReplacingKeepsLinksAndPermissions) {
+// Nothing is written through a symbolic link, dangling or not, and no file
+// appears where one points.
+TEST_F(TextFileTest, NeverWritesThroughALink) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("victim");
+    }
     const QString real = WriteBytes(QStringLiteral("real.txt"), "old");
-    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0640), 0);
-    const QString link = PathOf(QStringLiteral("link.txt"));
-    ASSERT_EQ(::symlink("real.txt", QFile::encodeName(link).constData()), 0);
+    const std::pair<const char*, QString> links[] = {
+        {"near.txt", QStringLiteral("real.txt")},
+        {"far.txt", victim},
+        {"dangling.txt", QStringLiteral("gone.txt")},
+        {"far-dangling.txt", elsewhere.filePath(QStringLiteral("gone.txt"))},
+    };
+    for (const auto& [name, target] : links) {
+        const QString link = PathOf(QString::fromLatin1(name));
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()),
+            0);
+        try {
+            WriteTextFile(u"new", link, TextEncoding::Utf8);
+            ADD_FAILURE() << name << " was written";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.reason(), QString::fromLatin1(SymbolicLink)) << name;
+        }
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << name;
+    }
+    EXPECT_EQ(ReadBytes(real), QByteArray("old"));
+    EXPECT_EQ(ReadBytes(victim), QByteArray("victim"));
+    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("gone.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere.filePath(QStringLiteral("gone.txt"))));
+    EXPECT_EQ(QDir(dir_.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                  .size(),
+              5);
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
 
-    WriteTextFile(u"new", link, TextEncoding::Utf8);
-    EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadBytes(real), QByteArray("new"));
+mode_t ModeOf(const QString& path) {
     struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(real).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+    return info.st_mode & 07777;
+}
+
+// A replaced file keeps its permissions; a new one is open to no group or
+// others that its source leaves out, and to no one the umask leaves out.
+TEST_F(TextFileTest, GivesAResultNoWiderPermissionsThanItsSource) {
+    const QString real = WriteBytes(QStringLiteral("real.txt"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0604), 0);
+    WriteTextFile(u"new", real, TextEncoding::Utf8, 0600);
+    EXPECT_EQ(ReadBytes(real), QByteArray("new"));
+    EXPECT_EQ(ModeOf(real), 0604u);
+
+    struct {
+        mode_t umask;
+        unsigned source;
+        mode_t expected;
+    } cases[] = {
+        {022, 0600, 0600}, {022, 0640, 0640}, {022, 0644, 0644}, {022, 0777, 0644},
+        {077, 0644, 0600}, {002, 0660, 0660}, {0, 0604, 0604},   {0, 0400, 0600},
+    };
+    const mode_t previous = ::umask(0);
+    int number = 0;
+    for (const auto& c : cases) {
+        ::umask(c.umask);
+        const QString path = PathOf(QStringLiteral("new%1.txt").arg(number++));
+        WriteTextFile(u"new", path, TextEncoding::Utf8, c.source);
+        EXPECT_EQ(ModeOf(path), c.expected) << std::oct << c.umask << " " << c.source;
+    }
+    ::umask(previous);
+}
+
+// The temporary file's name is short: a result may have the longest name the
+// system allows, new or replacing.
+TEST_F(TextFileTest, WritesAResultUnderTheLongestLegalName) {
+    const QString name = QString(251, u'n') + QStringLiteral(".txt");
+    const QString path = PathOf(name);
+    WriteTextFile(u"first", path, TextEncoding::Utf8);
+    WriteTextFile(u"second", path, TextEncoding::Utf8);
+    EXPECT_EQ(ReadBytes(path), QByteArray("second"));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// The peak memory of this process grows by less than the bound while `work` runs.
+void ExpectPeakGrowthBelow(long megabytes, const std::function<void()>& work) {
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    work();
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT((after.ru_maxrss - before.ru_maxrss) / 1024, megabytes);
+}
+
+// A huge file is refused from its first block (binary) or from its size (more
+// than the engine takes) before the rest is read: 13 GB sparse files, of which
+// only the start is on the disk.
+TEST_F(TextFileTest, RefusesAHugeFileBeforeReadingIt) {
+    constexpr off_t Huge = off_t{13} << 30;
+    const QString zeros = WriteBytes(QStringLiteral("zeros.txt"), "");
+    const QString text = WriteBytes(QStringLiteral("text.txt"), QByteArray(70000, 'w'));
+    for (const QString& path : {zeros, text}) {
+        if (::truncate(QFile::encodeName(path).constData(), Huge) != 0)
+            GTEST_SKIP() << "no sparse file of 13 GB here";
+    }
+    ExpectPeakGrowthBelow(100, [&] {
+        ExpectFileError(zeros, [&] { ReadWholeTextFile(zeros); });
+        try {
+            ReadWholeTextFile(text, 2147483647);
+            ADD_FAILURE() << "read whole";
+        } catch (const FileError& error) {
+            EXPECT_TRUE(
+                error.reason().startsWith(QStringLiteral("too long to condense: "
+                                                         "13958643712 bytes")))
+                << error.reason().toStdString();
+        }
+    });
+    // The bound counts the fewest characters the bytes can give: three bytes
+    // of UTF-8, or one unit of UTF-32 after its mark, for one.
+    const QString small = WriteBytes(QStringLiteral("small.txt"), "abcdefghijkl");
+    EXPECT_EQ(ReadWholeTextFile(small, 4).Text, u"abcdefghijkl");
+    EXPECT_THROW(ReadWholeTextFile(small, 3), FileError);
+    const QString wide =
+        WriteBytes(QStringLiteral("wide.txt"), QByteArray("\xFF\xFE\0\0a\0\0\0b\0\0\0", 12));
+    EXPECT_EQ(ReadWholeTextFile(wide, 2).Text, u"ab");
+    EXPECT_THROW(ReadWholeTextFile(wide, 1), FileError);
 }
 
 TEST_F(TextFileTest, PermissionFailuresKeepTheOldFile) {
