@@ -5,6 +5,7 @@
 #
 #   bench/run.sh                          builds the bench preset first
 #   bench/run.sh targets                  only the memory and scaling targets
+#   bench/run.sh batch                    only the window's batch run against lintavo-cli
 #   LINTAVO_CLI=/path/to/lintavo-cli bench/run.sh   times that binary instead
 #                                         (and skips the window's preview)
 #
@@ -13,7 +14,8 @@
 set -euo pipefail
 export LC_ALL=C
 only=${1:-all}
-[[ $only == all || $only == targets ]] || { echo "usage: $0 [all|targets]" >&2; exit 2; }
+[[ $only == all || $only == targets || $only == batch ]] ||
+    { echo "usage: $0 [all|targets|batch]" >&2; exit 2; }
 cd "$(dirname "$0")/.."
 root=$PWD
 data=$root/bench/data
@@ -36,6 +38,7 @@ ensure_commands hyperfine:hyperfine ots:ots /usr/bin/time:time
 
 engine_bench=""
 preview_bench=""
+batch_bench=""
 if [[ -n ${LINTAVO_CLI:-} ]]; then
     cli=$(readlink -f "$LINTAVO_CLI")
 else
@@ -45,10 +48,12 @@ else
     cli=$root/build/bench/src/cli/lintavo-cli
     engine_bench=$root/build/bench/bench/lintavo_engine_bench
     preview_bench=$root/build/bench/bench/lintavo_preview_bench
+    batch_bench=$root/build/bench/bench/lintavo_batch_bench
 fi
 [[ -x $cli ]] || { echo "run: no lintavo-cli at $cli" >&2; exit 1; }
 
-bench/make-input.sh "$data"
+mkdir -p "$data"
+[[ $only == batch ]] || bench/make-input.sh "$data"
 cd "$data"   # the commands name the inputs relative to here
 
 shell_opt=()
@@ -231,7 +236,13 @@ if [[ $only == all ]]; then
             k / 1024, k * 1024 / s }'
     echo "(ratio = lintavo-cli / reference; below 1 means lintavo-cli is faster)"
 fi
-run_targets
+[[ $only == batch ]] || run_targets
+
+if [[ $only != targets && -n $batch_bench && -x $batch_bench ]]; then
+    echo
+    echo "== the window's batch run against lintavo-cli -j 1: 20,000 files of 2 KB"
+    QT_QPA_PLATFORM=offscreen "$batch_bench" "$cli" 20000 "$data/batch-2kb" 2>/dev/null || true
+fi
 
 if [[ $only == all && -n $engine_bench && -x $engine_bench ]]; then
     echo

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 shift || true
-targets=(decode_condense output_path)
+targets=(decode_condense output_path document_markup document_container)
 status=0
 
 for target in "${targets[@]}"; do

@@ -254,11 +254,12 @@ void RequireCondensable(std::size_t length) {
         throw ComponentError(Summarizer::TooLong(length, LongestTextToCondense));
 }
 
-Condensed CondenseCounted(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
+Condensed CondenseCounted(std::u16string&& text, SummaryLength length, ErrorReporter& reporter,
                           SentenceRules rules, Ranking ranking) {
     RequireCondensable(text.size());
     Summarizer summarizer(reporter, rules, ranking);
-    summarizer.SummarizeAndRelease(std::move(text), static_cast<double>(sliderValue) / 100);
+    summarizer.SetLength(length);
+    summarizer.SummarizeAndRelease(std::move(text), length.Share());
     Condensed condensed;
     condensed.SourceWords = summarizer.TotalRealWordsInSource;
     condensed.SummaryWords = summarizer.TotalRealWordsInSummary;
@@ -270,12 +271,12 @@ Condensed CondenseCounted(std::u16string&& text, int sliderValue, ErrorReporter&
     return condensed;
 }
 
-std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
+std::u16string CondenseText(std::u16string&& text, SummaryLength length, ErrorReporter& reporter,
                             SentenceRules rules, Ranking ranking) {
-    return CondenseCounted(std::move(text), sliderValue, reporter, rules, ranking).ResultText;
+    return CondenseCounted(std::move(text), length, reporter, rules, ranking).ResultText;
 }
 
-std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap,
+std::optional<Condensed> CondenseFile(const QString& source, SummaryLength length, Trap& trap,
                                       SentenceRules rules, Ranking ranking) {
     Document file;
     if (!trap.step(140, [&] { file = ReadDocument(source, LongestTextToCondense); }))
@@ -283,7 +284,7 @@ std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Tr
     Condensed condensed;
     if (!trap.step(150, [&] {
             condensed =
-                CondenseCounted(std::move(file.Text), sliderValue, trap.reporter(), rules, ranking);
+                CondenseCounted(std::move(file.Text), length, trap.reporter(), rules, ranking);
         })) {
         return std::nullopt;
     }

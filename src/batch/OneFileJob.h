@@ -4,6 +4,7 @@
 #include "engine/ErrorReporter.h"
 #include "engine/Ranking.h"
 #include "engine/SentenceRules.h"
+#include "engine/SummaryLength.h"
 #include "textfile/TextFile.h"
 
 #include <QString>
@@ -132,20 +133,21 @@ extern std::size_t LongestTextToCondense;
 // a result of nothing that replaced a good one.
 void RequireCondensable(std::size_t length);
 
-// Condenses a whole text to slider value / 100 of its words and builds the
-// result text; the engine's errors go to the reporter. A text longer than
-// LongestTextToCondense throws ComponentError: it has no result.
-std::u16string CondenseText(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
+// Condenses a whole text to the length (a slider value is a percent of its
+// words) and builds the result text; the engine's errors go to the reporter.
+// A text longer than LongestTextToCondense throws ComponentError: it has no
+// result.
+std::u16string CondenseText(std::u16string&& text, SummaryLength length, ErrorReporter& reporter,
                             SentenceRules rules = SentenceRules::Natural,
                             Ranking ranking = Ranking::Frequency);
 // The same, with the two word counts beside the result text.
-Condensed CondenseCounted(std::u16string&& text, int sliderValue, ErrorReporter& reporter,
+Condensed CondenseCounted(std::u16string&& text, SummaryLength length, ErrorReporter& reporter,
                           SentenceRules rules = SentenceRules::Natural,
                           Ranking ranking = Ranking::Frequency);
 
 // Reads a source, a text file or a document, and condenses it. Nothing when the source could not be
 // read (reported at step 140) or not condensed (step 150).
-std::optional<Condensed> CondenseFile(const QString& source, int sliderValue, Trap& trap,
+std::optional<Condensed> CondenseFile(const QString& source, SummaryLength length, Trap& trap,
                                       SentenceRules rules = SentenceRules::Natural,
                                       Ranking ranking = Ranking::Frequency);
 

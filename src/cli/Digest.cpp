@@ -12,8 +12,10 @@ std::string ReportText(const RecordedReport& report) {
            ")";
 }
 
-Condenser::Condenser(int keepPercent, SentenceRules rules, Ranking ranking)
-    : share_(static_cast<double>(keepPercent) / 100), summarizer_(reporter_, rules, ranking) {}
+Condenser::Condenser(SummaryLength length, SentenceRules rules, Ranking ranking)
+    : length_(length), summarizer_(reporter_, rules, ranking) {
+    summarizer_.SetLength(length);
+}
 
 Digest Condenser::Condense(std::u16string&& text, bool withOffsets,
                            std::vector<std::string>& errors) {
@@ -21,12 +23,13 @@ Digest Condenser::Condense(std::u16string&& text, bool withOffsets,
     RequireCondensable(text.size());  // the refusal the text results give
     // Only the summary, the counts, the kept ranges and the ranking are read
     // afterwards, so the engine may let its other tables go early.
-    summarizer_.SummarizeAndRelease(std::move(text), share_);
+    summarizer_.SummarizeAndRelease(std::move(text), length_.Share());
     Digest digest;
     digest.Words = summarizer_.TotalRealWordsInSource;
     digest.Kept = summarizer_.TotalRealWordsInSummary;
     digest.KeyWords = summarizer_.keyWords(KeyWordCount);
     digest.TextLanguage = summarizer_.language();
+    if (length_.unit != SummaryLength::Unit::Percent) digest.Limit = length_;
     if (withOffsets)
         digest.Sentences = CodePointRanges(summarizer_.source(), summarizer_.keptSentences());
     digest.Summary = std::move(summarizer_.Summary);
@@ -62,6 +65,12 @@ void AppendDigestFields(std::string& out, const Digest& digest, bool withPercent
     if (withPercentage) {
         out += ", \"percentage\": ";
         AppendPercentage(out, digest.Kept, digest.Words);
+    }
+    if (digest.Limit) {
+        const bool words = digest.Limit->unit == SummaryLength::Unit::Words;
+        out += words ? ", \"limit\": {\"words\": " : ", \"limit\": {\"sentences\": ";
+        AppendNumber(out, digest.Limit->count);
+        out += '}';
     }
     out += ", \"keywords\": [";
     for (std::size_t i = 0; i < digest.KeyWords.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "engine/Summarizer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct Digest {
     Language TextLanguage = Language::Unclear;
     std::vector<CodePointRange> Sentences;  // empty unless asked for
     std::u16string Summary;
+    std::optional<SummaryLength> Limit;  // a length in words or sentences, as asked
 };
 
 // The description with where it arose, as the text output words it.
@@ -31,7 +33,7 @@ std::string ReportText(const RecordedReport& report);
 // afresh for every text; one per thread.
 class Condenser {
   public:
-    Condenser(int keepPercent, SentenceRules rules, Ranking ranking);
+    Condenser(SummaryLength length, SentenceRules rules, Ranking ranking);
     Condenser(const Condenser&) = delete;
     Condenser& operator=(const Condenser&) = delete;
 
@@ -40,7 +42,7 @@ class Condenser {
     Digest Condense(std::u16string&& text, bool withOffsets, std::vector<std::string>& errors);
 
   private:
-    double share_;
+    SummaryLength length_;
     RecordingReporter reporter_;
     Summarizer summarizer_;
 };

@@ -27,12 +27,13 @@ void CheckJsonOptions(const JsonChoice& choice, const std::vector<std::string>& 
     if (files.empty() && !choice.lines) throw CLI::RequiredError("FILE");
 }
 
-int RunJson(const JsonChoice& choice, int keep, SentenceRules rules, Ranking ranking, unsigned jobs,
+int RunJson(const JsonChoice& choice, SummaryLength length, SentenceRules rules, Ranking ranking,
+            unsigned jobs,
             const std::vector<std::string>& files) {
     if (choice.lines)
         return RunJsonLines(
-            {keep, rules, ranking, choice.offsets, jobs, files, choice.maxRecord});
-    return RunJsonFiles({keep, rules, ranking, jobs, files});
+            {length, rules, ranking, choice.offsets, jobs, files, choice.maxRecord});
+    return RunJsonFiles({length, rules, ranking, jobs, files});
 }
 
 }  // namespace lintavo

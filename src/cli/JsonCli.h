@@ -2,6 +2,7 @@
 
 #include "engine/Ranking.h"
 #include "engine/SentenceRules.h"
+#include "engine/SummaryLength.h"
 
 #include <CLI/CLI.hpp>
 
@@ -29,7 +30,8 @@ void AddJsonOptions(CLI::App& app, JsonChoice& choice);
 void CheckJsonOptions(const JsonChoice& choice, const std::vector<std::string>& files);
 
 // Runs the chosen JSON mode; returns the exit status.
-int RunJson(const JsonChoice& choice, int keep, SentenceRules rules, Ranking ranking, unsigned jobs,
+int RunJson(const JsonChoice& choice, SummaryLength length, SentenceRules rules, Ranking ranking,
+            unsigned jobs,
             const std::vector<std::string>& files);
 
 }  // namespace lintavo

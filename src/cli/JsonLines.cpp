@@ -163,7 +163,7 @@ std::optional<InputLine> LineReader::next() {
 RecordCondenser::RecordCondenser(const JsonLinesOptions& options)
     : offsets_(options.offsets),
       maxRecord_(options.maxRecord),
-      condenser_(options.keep, options.rules, options.ranking) {}
+      condenser_(options.length, options.rules, options.ranking) {}
 
 LineOutcome RecordCondenser::Failure(const InputLine& line, std::string_view id,
                                      std::string_view reason) {

@@ -3,6 +3,7 @@
 #include "cli/Digest.h"
 #include "engine/Ranking.h"
 #include "engine/SentenceRules.h"
+#include "engine/SummaryLength.h"
 
 #include <simdjson.h>
 
@@ -15,7 +16,7 @@
 namespace lintavo {
 
 struct JsonLinesOptions {
-    int keep = 75;
+    SummaryLength length;
     SentenceRules rules = SentenceRules::Natural;
     Ranking ranking = Ranking::Frequency;
     bool offsets = false;

@@ -31,7 +31,7 @@ std::string ReasonOf(const std::string& file, const RecordedReport& report) {
 class FileCondenser {
   public:
     explicit FileCondenser(const JsonFilesOptions& options)
-        : condenser_(options.keep, options.rules, options.ranking) {}
+        : condenser_(options.length, options.rules, options.ranking) {}
 
     FileOutcome operator()(const std::string& file) {
         RecordingReporter reporter;

@@ -2,6 +2,7 @@
 
 #include "engine/Ranking.h"
 #include "engine/SentenceRules.h"
+#include "engine/SummaryLength.h"
 
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 namespace lintavo {
 
 struct JsonFilesOptions {
-    int keep = 75;
+    SummaryLength length;
     SentenceRules rules = SentenceRules::Natural;
     Ranking ranking = Ranking::Frequency;
     unsigned jobs = 1;

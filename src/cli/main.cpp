@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,13 @@ constexpr char Program[] = "lintavo-cli";
 
 struct Options {
     int keep = 75;
+    int32_t words = 0;  // instead of a share, when given
+    int32_t sentences = 0;
+    SummaryLength Length() const {
+        if (words > 0) return SummaryLength::Words(words);
+        if (sentences > 0) return SummaryLength::Sentences(sentences);
+        return keep;
+    }
     std::string outputDir;
     bool toStdout = false;
     unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
@@ -111,13 +119,13 @@ void Condense(const Options& options, const std::string& file, FileOutcome& outc
     if (IsStandardInput(file)) {
         trap.step(140, [&] {
             WholeText input = ReadWholeStandardInput();
-            outcome.result = CondenseCounted(std::move(input.Text), options.keep, reporter,
+            outcome.result = CondenseCounted(std::move(input.Text), options.Length(), reporter,
                                              options.rules, options.ranking);
             outcome.result->Encoding = input.Encoding;
         });
     } else if (outcome.reports.empty()) {
         outcome.result =
-            CondenseFile(DecodeFileName(file), options.keep, trap, options.rules, options.ranking);
+            CondenseFile(DecodeFileName(file), options.Length(), trap, options.rules, options.ranking);
     }
     outcome.reports.insert(outcome.reports.end(), reporter.lines.begin(), reporter.lines.end());
     outcome.failed = !outcome.result || !outcome.reports.empty();
@@ -313,11 +321,25 @@ int main(int argc, char** argv) {
         "Condenses text files to their most telling sentences.\n"
         "Each result holds the word counts and the kept sentences, in the source's encoding.",
         Program};
-    app.add_option("-k,--keep", options.keep, "Maximum percentage of words to keep (1 to 99)")
+    CLI::Option* keep =
+        app.add_option("-k,--keep", options.keep, "Maximum percentage of words to keep (1 to 99)")
+            ->transform(PlainDecimal)
+            ->check(CLI::Range(1, 99))
+            ->default_val(75)
+            ->type_name("PERCENT");
+    CLI::Option* words =
+        app.add_option("--words", options.words, "Keep at most N words instead of a percentage")
+            ->transform(PlainDecimal)
+            ->check(CLI::Range(1, std::numeric_limits<int32_t>::max()))
+            ->type_name("N")
+            ->excludes(keep);
+    app.add_option("--sentences", options.sentences,
+                   "Keep at most N sentences instead of a percentage")
         ->transform(PlainDecimal)
-        ->check(CLI::Range(1, 99))
-        ->default_val(75)
-        ->type_name("PERCENT");
+        ->check(CLI::Range(1, std::numeric_limits<int32_t>::max()))
+        ->type_name("N")
+        ->excludes(keep)
+        ->excludes(words);
     CLI::Option* outputDir = app.add_option("-o,--output-dir", options.outputDir,
                                             "Save results in DIR instead of beside each source")
                                  ->check(CLI::ExistingDirectory)
@@ -363,7 +385,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (json.active())
-        return RunJson(json, options.keep, options.rules, options.ranking, options.jobs,
+        return RunJson(json, options.Length(), options.rules, options.ranking, options.jobs,
                        options.files);
     return Run(options);
 }

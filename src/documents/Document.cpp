@@ -228,4 +228,10 @@ const QStringList& DocumentExtensions() {
     return extensions;
 }
 
+QString DocumentsFilter() {
+    QStringList patterns;
+    for (const QString& extension : DocumentExtensions()) patterns << QStringLiteral("*.") + extension;
+    return QStringLiteral("Documents (%1)").arg(patterns.join(u' '));
+}
+
 }  // namespace lintavo

@@ -58,4 +58,7 @@ Document ReadDocument(const QString& path,
 // files, for the list's filters and folder walks.
 const QStringList& DocumentExtensions();
 
+// "Documents (*.pdf *.docx ...)", a file dialog's filter for them.
+QString DocumentsFilter();
+
 }  // namespace lintavo

@@ -106,7 +106,12 @@ void Summarizer::Select(double Percentage) {
     TotalRealWordsInSummary = 0;
     Kept.clear();
     KeptParagraphs.clear();
-    trap.step(116, [&] { Budget = WordBudget(TotalRealWordsInSource, Percentage); });
+    const bool inSentences = length_.unit == SummaryLength::Unit::Sentences;
+    trap.step(116, [&] {
+        Budget = length_.unit == SummaryLength::Unit::Percent
+                     ? WordBudget(TotalRealWordsInSource, Percentage)
+                     : length_.count;
+    });
     if (ranking_ == Ranking::Centrality) {
         SelectInRankOrder();
         return;
@@ -114,11 +119,16 @@ void Summarizer::Select(double Percentage) {
     if (LevelValues.empty() || WordsAtOrAbove.size() != LevelValues.size()) return;
 
     // The totals grow from the top level down: the last level whose total
-    // fits is the lowest one.
-    const auto fits = std::upper_bound(WordsAtOrAbove.begin(), WordsAtOrAbove.end(),
-                                       static_cast<int64_t>(Budget));
-    if (fits == WordsAtOrAbove.begin()) return;
-    const auto level = static_cast<std::size_t>(fits - WordsAtOrAbove.begin() - 1);
+    // fits is the lowest one. Under a length in sentences the same holds of
+    // the sentence totals.
+    const auto lowestFitting = [&](const auto& totals) {
+        const auto fits = std::upper_bound(totals.begin(), totals.end(), Budget);
+        return fits - totals.begin() - 1;
+    };
+    const std::ptrdiff_t found =
+        inSentences ? lowestFitting(SentencesAtOrAbove) : lowestFitting(WordsAtOrAbove);
+    if (found < 0) return;
+    const auto level = static_cast<std::size_t>(found);
     ChosenLevel = static_cast<int32_t>(level);
     TotalRealWordsInSummary = static_cast<int32_t>(WordsAtOrAbove[level]);
 
@@ -170,18 +180,23 @@ void Summarizer::SelectInRankOrder() {
     Trap trap(reporter_, "in Quorvane.Summarizer.Summarize ");
     trap.step(128, [&] {
         const bool finished = !keepTokens_ || !FinishedEnds.empty();
+        // Under a length in sentences each sentence costs one, whatever its words.
+        const bool inSentences = length_.unit == SummaryLength::Unit::Sentences;
         std::vector<int32_t> chosen;
         int64_t left = Budget;
+        int64_t kept = 0;
         for (const int32_t index : RankOrder) {
             if (left <= 0) break;
             const auto at = static_cast<std::size_t>(index);
             if ((finished ? Finished[at].Score : Sentences[at].Score) < 0) break;  // no candidate
             const int32_t words = finished ? Finished[at].Words : Sentences[at].TotalRealWords;
-            if (words == 0 || words > left) continue;
+            const int32_t cost = inSentences ? 1 : words;
+            if (words == 0 || cost > left) continue;
             chosen.push_back(index);
-            left -= words;
+            left -= cost;
+            kept += words;
         }
-        TotalRealWordsInSummary = static_cast<int32_t>(Budget - left);
+        TotalRealWordsInSummary = static_cast<int32_t>(kept);
         std::ranges::sort(chosen);
         if (!finished) {
             KeepTokenSentences(chosen);

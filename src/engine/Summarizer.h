@@ -6,6 +6,7 @@
 #include "engine/Ranking.h"
 #include "engine/Records.h"
 #include "engine/SentenceRules.h"
+#include "engine/SummaryLength.h"
 #include "engine/WordBreaker.h"
 
 #include <concepts>
@@ -77,6 +78,12 @@ class Summarizer {
     std::u16string SummarizeForSelectionAndReturnText(std::u16string&& SourceText,
                                                       double Percentage);
 
+    // Holds the summaries to come to at most a number of words or sentences
+    // instead of the Percentage they are given; a percent length (the
+    // default) goes back to the Percentage. The selection stays the lowest
+    // score level whose sentences fit, counted in the length's unit.
+    void SetLength(SummaryLength length) { length_ = length; }
+
     // Chooses the sentences for another share of the text already summarized,
     // without parsing or scoring it again: the budget, the chosen level, the
     // kept sentences and TotalRealWordsInSummary change, Summary does not until
@@ -125,6 +132,8 @@ class Summarizer {
     // Under Centrality there are no levels: scoreLevels() is empty and the
     // chosen level -1.
     int32_t chosenLevel() const { return ChosenLevel; }
+    // The most words the summary may keep; under a sentence length, the most
+    // sentences.
     int32_t budget() const { return Budget; }
     // The first `count` words of the ranking, in lower case: under Frequency
     // the most frequent first, ties in order of first appearance; under
@@ -250,6 +259,7 @@ class Summarizer {
     std::vector<int32_t> KeptParagraphs;  // the paragraph of each range in Kept
     int32_t ChosenLevel = -1;
     int32_t Budget = 0;
+    SummaryLength length_;  // a percent: the Percentage decides
 };
 
 }  // namespace lintavo

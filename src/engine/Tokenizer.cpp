@@ -104,9 +104,10 @@ std::size_t Summarizer::ReadBeyondAscii(std::u16string_view text, std::size_t st
                                         std::size_t end, int32_t& word) {
     const char16_t* const units = text.data();
     if (start >= cutBegin_ && start < cutEnd_) {
-        // The next word of a run already cut.
+        // The next word of a run already cut. Those scripts have no letter
+        // case: the word is its own key.
         const std::size_t wordEnd = cutBegin_ + cutEnds_[nextCut_++];
-        word = LookUpFolded(text.substr(start, wordEnd - start));
+        word = LookUpWord(text.substr(start, wordEnd - start));
         if (wordEnd == cutEnd_) cutEnd_ = 0;
         return wordEnd;
     }

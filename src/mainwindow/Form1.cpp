@@ -265,7 +265,7 @@ void Form1::PushButton1_Click() {
     trap.step(108, [&] {
         chosen = dialogs_.OpenFiles(
             QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"),
-            {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")});
+            {QStringLiteral("Text Files (*.txt)"), DocumentsFilter(), QStringLiteral("All Files (*)")});
     });
     if (chosen.isEmpty()) return;  // 110: cancelled
     if (chosen.size() == 1) {      // 114

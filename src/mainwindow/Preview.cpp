@@ -1,5 +1,6 @@
 #include "mainwindow/Preview.h"
 
+#include "documents/Document.h"
 #include "engine/Summarizer.h"
 #include "mainwindow/TextFeeder.h"
 #include "textfile/TextFile.h"
@@ -162,9 +163,9 @@ void Preview::Show(const QString& path, bool again) {
     const Ranking ranking = ranking_;
     workers_.start([this, path, generation, latest, share, groupAbove, ranking] {
         if (*latest != generation) return;
-        WholeText file;
+        Document file;  // a document shows its words, as the batch condenses them
         try {
-            file = ReadWholeTextFile(path);
+            file = ReadDocument(path);
         } catch (const FileError& error) {
             QMetaObject::invokeMethod(
                 this,

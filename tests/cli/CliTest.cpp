@@ -320,6 +320,33 @@ TEST_F(CliTest, RanksByTheChosenRanking) {
     EXPECT_NE(central.out, byDefault);
 }
 
+// --words and --sentences in place of -k, in the text modes: standard output
+// and result files alike.
+TEST_F(CliTest, KeepsAtMostNWordsOrSentences) {
+    Write("fruit.txt", "Apple apple berry. Cherry. Berry berry berry apple.\n");
+    QDir().mkpath(Path("out"));
+    const std::pair<QStringList, QByteArray> cases[] = {
+        {{"--sentences", "1"}, "Condensed to 3 words\n\nApple apple berry."},
+        {{"--sentences=2"}, "Condensed to 7 words\n\nApple apple berry.  Berry berry berry apple."},
+        {{"--sentences", "3"},
+         "Condensed to 8 words\n\nApple apple berry.  Cherry.  Berry berry berry apple."},
+        {{"--words", "6"}, "Condensed to 3 words\n\nApple apple berry."},
+        {{"--words", "100"},
+         "Condensed to 8 words\n\nApple apple berry.  Cherry.  Berry berry berry apple."},
+        {{"--words", "2"}, "Condensed to 0 words\n\n"},
+    };
+    for (const auto& [limit, expected] : cases) {
+        const QByteArray result = "Started with 8 words\n" + expected;
+        const Outcome printed = RunCli(limit + QStringList{"-c", "fruit.txt"}, dir_.path());
+        EXPECT_EQ(printed.exitCode, 0) << limit.join(' ').toStdString();
+        EXPECT_EQ(printed.out, result) << limit.join(' ').toStdString();
+        const Outcome written =
+            RunCli(limit + QStringList{"-q", "-o", "out", "fruit.txt"}, dir_.path());
+        EXPECT_EQ(written.exitCode, 0);
+        EXPECT_EQ(Read(Path("out/fruit.txt")), result) << limit.join(' ').toStdString();
+    }
+}
+
 TEST_F(CliTest, RefusesBadUsageWithTwo) {
     Write("a.txt", Text);
     const std::pair<QStringList, const char*> cases[] = {
@@ -335,6 +362,14 @@ TEST_F(CliTest, RefusesBadUsageWithTwo) {
         {{"-", "-"}, "standard input"},
         {{"-c", "-o", ".", "a.txt"}, "--output-dir"},
         {{"-j", "0x2", "a.txt"}, "not a whole number"},
+        {{"--words", "0", "a.txt"}, "--words"},
+        {{"--words", "abc", "a.txt"}, "--words"},
+        {{"--words", "2147483648", "a.txt"}, "--words"},
+        {{"--sentences", "-1", "a.txt"}, "--sentences"},
+        {{"--sentences", "", "a.txt"}, "--sentences"},
+        {{"-k", "50", "--words", "3", "a.txt"}, "--words"},
+        {{"--words", "3", "--sentences", "2", "a.txt"}, "--sentences"},
+        {{"--sentences", "2", "-k", "40", "a.txt"}, "--sentences"},
     };
     lintavo::testing::ExpectUsageErrors(cases, dir_.path());
     EXPECT_FALSE(QFile::exists(Path("a_Summarized.txt")));

@@ -262,6 +262,51 @@ TEST_F(JsonCliTest, ARecordCondensesAsItsTextDoesInAFile) {
     }
 }
 
+// --words and --sentences in the JSON modes: the limit asked is reported
+// beside what was kept, and a record is held to it as a file is.
+TEST_F(JsonCliTest, ReportsTheLimitAskedAndKeepsToIt) {
+    const QByteArray text = "Apple apple berry. Cherry. Berry berry berry apple.";
+    Write("fruit.txt", text + "\n");
+    const QByteArray record = "{\"id\": 1, \"text\": \"" + text + "\"}\n";
+    struct Case {
+        QStringList limit;
+        const char* unit;
+        int count;
+        int kept;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {{"--sentences", "1"}, "sentences", 1, 3, "Apple apple berry."},
+        {{"--words", "7"}, "words", 7, 7, "Apple apple berry.  Berry berry berry apple."},
+        {{"--words", "50"},
+         "words",
+         50,
+         8,
+         "Apple apple berry.  Cherry.  Berry berry berry apple."},
+    };
+    for (const Case& c : cases) {
+        const QString name = c.limit.join(' ');
+        const std::vector<QJsonObject> file =
+            ObjectsOf(RunCli(c.limit + QStringList{"--json", "fruit.txt"}, dir_.path()).out);
+        const std::vector<QJsonObject> line =
+            ObjectsOf(RunCli(c.limit + QStringList{"--from-jsonl"}, dir_.path(), record).out);
+        ASSERT_EQ(file.size(), 1u) << name.toStdString();
+        ASSERT_EQ(line.size(), 1u) << name.toStdString();
+        for (const QJsonObject& object : {file[0], line[0]}) {
+            const QJsonObject limit{{c.unit, c.count}};
+            EXPECT_EQ(object["limit"].toObject(), limit) << name.toStdString();
+            EXPECT_EQ(object["words"].toInt(), 8);
+            EXPECT_EQ(object["kept"].toInt(), c.kept) << name.toStdString();
+            EXPECT_EQ(object["summary"].toString(), c.summary) << name.toStdString();
+        }
+    }
+    // A share asked, or none, adds no limit: the objects stay as they were.
+    const std::vector<QJsonObject> shared =
+        ObjectsOf(RunCli({"--json", "-k", "50", "fruit.txt"}, dir_.path()).out);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_FALSE(shared[0].contains("limit"));
+}
+
 // A full disk must not pass for a complete result: the run stops and says so.
 TEST_F(JsonCliTest, StopsWhenStandardOutputCannotBeWritten) {
     Write("a.txt", Text);

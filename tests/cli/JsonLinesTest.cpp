@@ -24,7 +24,7 @@ constexpr char Summary[] = R"("summary": "Apple berry berry."})";
 std::string Condense(const std::string& line, bool offsets = false,
                      std::string* message = nullptr) {
     JsonLinesOptions options;
-    options.keep = 70;
+    options.length = 70;
     options.offsets = offsets;
     RecordCondenser condenser(options);
     lintavo::LineOutcome outcome = condenser(InputLine{line, 4, 2, "in.jsonl"});

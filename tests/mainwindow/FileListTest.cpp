@@ -57,7 +57,8 @@ TEST_F(FileListTest, AddsTheFilesChosenInTheDialog) {
     EXPECT_EQ(Entries(), QStringList({"/texts//one.txt", "/texts/a.txt", "/texts/b.txt"}));
     EXPECT_EQ(
         dialogs_.fileRequests.first(),
-        "Add File(s) - Hold Ctrl to select multiple files | Text Files (*.txt);;All Files (*)");
+        "Add File(s) - Hold Ctrl to select multiple files | Text Files (*.txt);;Documents (*.pdf "
+        "*.docx *.odt *.epub *.html *.htm *.xhtml *.md *.markdown *.rtf);;All Files (*)");
     EXPECT_TRUE(dialogs_.errorReports.isEmpty());
 }
 

@@ -112,6 +112,22 @@ TEST_F(PreviewTest, MarksWhatTheShareKeepsAndFollowsTheSlider) {
     EXPECT_NE(tint, Box()->palette().color(QPalette::Base));
 }
 
+// A document shows its words, not its markup, marked as its text would be.
+TEST_F(PreviewTest, ShowsADocumentsWordsAndMarksThem) {
+    Open();
+    QString html = "<html><head><title>Harbour</title><style>p { margin: 0 }</style></head><body>";
+    const QStringList paragraphs = QString::fromLatin1(Harbour).split("\r\n\r\n");
+    for (const QString& paragraph : paragraphs) html += "<p>" + paragraph + "</p>";
+    window_->AddToFileList(Write("harbour.html", (html + "</body></html>").toUtf8()));
+    Click(0);
+    WaitForPreview();
+    const QString text = paragraphs.join("\n\n");
+    EXPECT_EQ(Box()->toPlainText(), text);
+    Slider()->setValue(30);
+    EXPECT_EQ(Marked(), Expected(text, 30).first);
+    EXPECT_EQ(Line()->text(), Expected(text, 30).second);
+}
+
 // Another ranking reads the file again; the marks, the line and the slider
 // then follow it.
 TEST_F(PreviewTest, FollowsTheRanking) {
