@@ -18,6 +18,19 @@ for preset in default asan; do
   ctest --preset "$preset" -j "$jobs"
 done
 
+# How close the centrality ranking comes to the authors' abstracts of 30
+# scientific papers, against a floor a little under what it measured (0.112
+# mean ROUGE-2 when set; lead 0.102, frequency 0.069). The papers are not part
+# of the repository: they are read where the shared data lies.
+papers=../shared/data/papers
+echo "== quality"
+if [ -d "$papers" ]; then
+  python3 bench/quality/quality.py --cli build/default/src/cli/lintavo-cli --data "$papers" \
+    --limit 30 --floor 0.10
+else
+  echo "quality benchmark skipped: no papers at $papers"
+fi
+
 # As root (CI), also check the program as a user gets it: the Debian package
 # installed, the window started under a virtual display.
 if [ "$(id -u)" -eq 0 ]; then

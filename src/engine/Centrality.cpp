@@ -1,7 +1,9 @@
 #include "engine/Centrality.h"
 
+#include "engine/Language.h"
 #include "engine/Summarizer.h"
 #include "engine/SummarizerInternals.h"
+#include "engine/Unicode.h"
 
 #include <libstemmer.h>
 
@@ -53,13 +55,17 @@ struct StemmerDeleter {
 };
 
 // The stem number of every word number, -1 for a word too short to tell a
-// sentence apart; and how many stems there are.
-std::vector<int32_t> StemsOf(std::span<const std::u16string_view> forms, int32_t& stemCount) {
+// sentence apart (fewer than 3 letters where words are written apart, which
+// leaves out most function words); and how many stems there are.
+std::vector<int32_t> StemsOf(std::span<const std::u16string_view> forms, const char* algorithm,
+                             int32_t& stemCount) {
     std::vector<int32_t> stems(forms.size(), -1);
-    const std::unique_ptr<sb_stemmer, StemmerDeleter> stemmer(sb_stemmer_new("english", "UTF_8"));
+    const std::unique_ptr<sb_stemmer, StemmerDeleter> stemmer(
+        algorithm ? sb_stemmer_new(algorithm, "UTF_8") : nullptr);
     std::unordered_map<std::string, int32_t> numbers;
     for (std::size_t word = 1; word < forms.size(); ++word) {
-        if (forms[word].size() < 3) continue;
+        const std::size_t least = LeastLetters(Unicode::ScriptOfWord(forms[word])) < 5 ? 1 : 3;
+        if (Unicode::LetterCount(forms[word]) < least) continue;
         std::string form = Utf8(forms[word]);
         if (stemmer) {
             const sb_symbol* stem =
@@ -78,6 +84,32 @@ std::vector<int32_t> StemsOf(std::span<const std::u16string_view> forms, int32_t
 
 // Whether a sentence whose last code unit is `last` ends without a mark that
 // closes a sentence: then it is a title, a heading or an item of a list.
+// The Snowball algorithm of a language; an unclear one is taken for English,
+// as everywhere in the engine.
+const char* StemmerOf(Language language) {
+    switch (language) {
+        case Language::Unclear:
+        case Language::English:
+            return "english";
+        case Language::German:
+            return "german";
+        case Language::French:
+            return "french";
+        case Language::Spanish:
+            return "spanish";
+        case Language::Russian:
+            return "russian";
+        case Language::Greek:
+            return "greek";
+        case Language::Arabic:
+            return "arabic";
+        case Language::Hindi:
+            return "hindi";
+        default:
+            return nullptr;
+    }
+}
+
 bool Unclosed(char16_t last) {
     return std::u16string_view(u".?!\"')]:;\u2019\u201D\u2026\u3002\uFF01\uFF1F").find(last) ==
            std::u16string_view::npos;
@@ -96,38 +128,27 @@ CentralityRanking RankSentencesByCentrality(const CentralityText& text) {
     const auto candidate = [&](std::size_t s) { return !anyClosed || text.unclosed[s] == 0; };
 
     int32_t stemCount = 0;
-    const std::vector<int32_t> stemOf = StemsOf(text.wordForms, stemCount);
+    const std::vector<int32_t> stemOf = StemsOf(text.wordForms, text.stemmer, stemCount);
     const auto stems = static_cast<std::size_t>(stemCount);
 
-    // Each sentence's distinct stems with their counts, and in how many
-    // sentences each stem occurs.
-    struct Term {
-        int32_t stem;
-        float weight;
-    };
-    std::vector<Term> terms;
-    std::vector<std::size_t> termStarts(sentences + 1, 0);
-    std::vector<int32_t> slot(stems, -1);  // where in terms the stem is, for this sentence
+    // In how many sentences each stem occurs, and how often each word.
     std::vector<int32_t> documents(stems, 0);
     std::vector<int32_t> tokens(text.wordForms.size(), 0);
-    for (std::size_t s = 0; s < sentences; ++s) {
-        termStarts[s] = terms.size();
-        for (auto at = text.starts[s]; at < text.starts[s + 1]; ++at) {
-            const int32_t word = text.words[static_cast<std::size_t>(at)];
-            ++tokens[static_cast<std::size_t>(word)];
-            const int32_t stem = stemOf[static_cast<std::size_t>(word)];
-            if (stem < 0) continue;
-            int32_t& where = slot[static_cast<std::size_t>(stem)];
-            if (where >= 0 && static_cast<std::size_t>(where) >= termStarts[s]) {
-                terms[static_cast<std::size_t>(where)].weight += 1;
-            } else {
-                where = static_cast<int32_t>(terms.size());
-                terms.push_back({stem, 1});
-                ++documents[static_cast<std::size_t>(stem)];
+    {
+        std::vector<int32_t> lastSentence(stems, -1);
+        for (std::size_t s = 0; s < sentences; ++s) {
+            for (auto at = text.starts[s]; at < text.starts[s + 1]; ++at) {
+                const auto word =
+                    static_cast<std::size_t>(text.words[static_cast<std::size_t>(at)]);
+                ++tokens[word];
+                const int32_t stem = stemOf[word];
+                if (stem < 0) continue;
+                int32_t& last = lastSentence[static_cast<std::size_t>(stem)];
+                if (last != static_cast<int32_t>(s)) ++documents[static_cast<std::size_t>(stem)];
+                last = static_cast<int32_t>(s);
             }
         }
     }
-    termStarts[sentences] = terms.size();
 
     // A stem in every sentence tells none apart; a stem in one sentence
     // weighs most. The one added keeps a stem of every sentence of a short
@@ -137,26 +158,49 @@ CentralityRanking RankSentencesByCentrality(const CentralityText& text) {
     for (std::size_t stem = 0; stem < stems; ++stem)
         idf[stem] = std::log((n + 1) / documents[stem]);
 
+    // A sentence's vector: its distinct stems, each weighted by its count
+    // and its rarity. Worked out again from the words whenever it is needed:
+    // kept for every sentence, the vectors would take as much memory as the
+    // words themselves.
+    struct Term {
+        int32_t stem;
+        float weight;
+    };
+    std::vector<Term> vector;
+    std::vector<int32_t> counts(stems, 0);
+    const auto vectorOf = [&](std::size_t s) -> const std::vector<Term>& {
+        vector.clear();
+        for (auto at = text.starts[s]; at < text.starts[s + 1]; ++at) {
+            const int32_t stem =
+                stemOf[static_cast<std::size_t>(text.words[static_cast<std::size_t>(at)])];
+            if (stem >= 0 && counts[static_cast<std::size_t>(stem)]++ == 0)
+                vector.push_back({stem, 0});
+        }
+        for (Term& term : vector) {
+            int32_t& count = counts[static_cast<std::size_t>(term.stem)];
+            term.weight = static_cast<float>((1 + std::log(count)) *
+                                             idf[static_cast<std::size_t>(term.stem)]);
+            count = 0;
+        }
+        return vector;
+    };
+
     // The unit vector of each sentence, and the sum of those of the
     // candidates. A title or heading is no candidate: it shares words with
     // much of the text without saying anything of its own.
     std::vector<double> sum(stems, 0);
     std::vector<double> ownSquares(stems, 0);  // of each stem's share in its sentences
-    std::vector<double> norms(sentences, 0);
+    std::vector<float> norms(sentences, 0);
     for (std::size_t s = 0; s < sentences; ++s) {
+        const std::vector<Term>& terms = vectorOf(s);
         double squares = 0;
-        for (std::size_t t = termStarts[s]; t < termStarts[s + 1]; ++t) {
-            Term& term = terms[t];
-            term.weight = static_cast<float>((1 + std::log(term.weight)) *
-                                             idf[static_cast<std::size_t>(term.stem)]);
-            squares += static_cast<double>(term.weight) * term.weight;
-        }
-        norms[s] = std::sqrt(squares);
+        for (const Term& term : terms) squares += static_cast<double>(term.weight) * term.weight;
+        norms[s] = static_cast<float>(std::sqrt(squares));
         if (norms[s] == 0 || !candidate(s)) continue;
-        for (std::size_t t = termStarts[s]; t < termStarts[s + 1]; ++t) {
-            const double share = terms[t].weight / norms[s];
-            sum[static_cast<std::size_t>(terms[t].stem)] += share;
-            ownSquares[static_cast<std::size_t>(terms[t].stem)] += share * share;
+        for (const Term& term : terms) {
+            const double share = term.weight / norms[s];
+            sum[static_cast<std::size_t>(term.stem)] += share;
+            ownSquares[static_cast<std::size_t>(term.stem)] += share * share;
         }
     }
 
@@ -184,8 +228,8 @@ CentralityRanking RankSentencesByCentrality(const CentralityText& text) {
         if (opening < 0) opening = text.paragraphs[s];
         double centrality = 0;
         if (norms[s] > 0) {
-            for (std::size_t t = termStarts[s]; t < termStarts[s + 1]; ++t)
-                centrality += terms[t].weight * sum[static_cast<std::size_t>(terms[t].stem)];
+            for (const Term& term : vectorOf(s))
+                centrality += term.weight * sum[static_cast<std::size_t>(term.stem)];
             centrality = std::max(0.0, centrality / norms[s] - 1);
         }
         const double place =
@@ -230,51 +274,56 @@ void Summarizer::RankByCentrality() {
     RankOrder.clear();
     trap.step(100, [&] {
         const std::size_t count = keepTokens_ ? Sentences.size() : Finished.size();
-        std::vector<int32_t> words;
-        std::vector<int32_t> starts{0};
-        std::vector<int32_t> paragraphs;
-        std::vector<uint8_t> unclosed;
-        starts.reserve(count + 1);
-        paragraphs.reserve(count);
-        unclosed.reserve(count);
-        const auto lastUnitUnclosed = [&](std::size_t end) {
-            return static_cast<uint8_t>(end > 0 && Unclosed(Source[end - 1]));
-        };
-        if (keepTokens_) {
-            for (const SentenceInfo& sentence : Sentences) {
-                VisitWords(sentence, [&](int32_t def) {
-                    if (def != 0) words.push_back(def);
-                });
-                starts.push_back(static_cast<int32_t>(words.size()));
-                paragraphs.push_back(sentence.Paragraph);
-                std::size_t end = 0;
-                if (sentence.LastWord >= sentence.FirstWord && sentence.LastWord > 0) {
-                    const WordInstance& last =
-                        WordSequence[static_cast<std::size_t>(sentence.LastWord - 1)];
-                    end = last.Start + last.Length;
+        // What the ranking reads is let go before the order is made: a text
+        // of many short sentences has a lot of it.
+        CentralityRanking ranking;
+        {
+            std::vector<int32_t> words;
+            std::vector<int32_t> starts{0};
+            std::vector<int32_t> paragraphs;
+            std::vector<uint8_t> unclosed;
+            starts.reserve(count + 1);
+            paragraphs.reserve(count);
+            unclosed.reserve(count);
+            const auto lastUnitUnclosed = [&](std::size_t end) {
+                return static_cast<uint8_t>(end > 0 && Unclosed(Source[end - 1]));
+            };
+            if (keepTokens_) {
+                for (const SentenceInfo& sentence : Sentences) {
+                    VisitWords(sentence, [&](int32_t def) {
+                        if (def != 0) words.push_back(def);
+                    });
+                    starts.push_back(static_cast<int32_t>(words.size()));
+                    paragraphs.push_back(sentence.Paragraph);
+                    std::size_t end = 0;
+                    if (sentence.LastWord >= sentence.FirstWord && sentence.LastWord > 0) {
+                        const WordInstance& last =
+                            WordSequence[static_cast<std::size_t>(sentence.LastWord - 1)];
+                        end = last.Start + last.Length;
+                    }
+                    unclosed.push_back(lastUnitUnclosed(end));
                 }
-                unclosed.push_back(lastUnitUnclosed(end));
+            } else {
+                std::size_t paragraph = 0;
+                int64_t at = 0;
+                for (std::size_t index = 0; index < count; ++index) {
+                    at = std::min<int64_t>(at + Finished[index].Words,
+                                           static_cast<int64_t>(WordIds.size()));
+                    starts.push_back(static_cast<int32_t>(at));
+                    FollowParagraphs(paragraph, index);
+                    paragraphs.push_back(ParagraphStarts[paragraph].Paragraph);
+                    unclosed.push_back(
+                        lastUnitUnclosed(static_cast<std::size_t>(FinishedRange(index).End)));
+                }
             }
-        } else {
-            std::size_t paragraph = 0;
-            int64_t at = 0;
-            for (std::size_t index = 0; index < count; ++index) {
-                at = std::min<int64_t>(at + Finished[index].Words,
-                                       static_cast<int64_t>(WordIds.size()));
-                starts.push_back(static_cast<int32_t>(at));
-                FollowParagraphs(paragraph, index);
-                paragraphs.push_back(ParagraphStarts[paragraph].Paragraph);
-                unclosed.push_back(
-                    lastUnitUnclosed(static_cast<std::size_t>(FinishedRange(index).End)));
-            }
-        }
-        std::vector<std::u16string_view> forms(static_cast<std::size_t>(Words.Count()) + 1);
-        for (int32_t position = 1; position <= Words.Count(); ++position)
-            forms[static_cast<std::size_t>(position)] = Words.Item(position).Token;
+            std::vector<std::u16string_view> forms(static_cast<std::size_t>(Words.Count()) + 1);
+            for (int32_t position = 1; position <= Words.Count(); ++position)
+                forms[static_cast<std::size_t>(position)] = Words.Item(position).Token;
 
-        CentralityRanking ranking = RankSentencesByCentrality(
-            {keepTokens_ ? std::span<const int32_t>(words) : std::span<const int32_t>(WordIds),
-             starts, paragraphs, unclosed, forms});
+            ranking = RankSentencesByCentrality(
+                {keepTokens_ ? std::span<const int32_t>(words) : std::span<const int32_t>(WordIds),
+                 starts, paragraphs, unclosed, forms, StemmerOf(language_)});
+        }
         for (std::size_t index = 0; index < count; ++index) {
             if (keepTokens_)
                 Sentences[index].Score = ranking.scores[index];
@@ -283,8 +332,11 @@ void Summarizer::RankByCentrality() {
         }
         RankOrder.resize(count);
         std::iota(RankOrder.begin(), RankOrder.end(), 0);
-        std::ranges::stable_sort(RankOrder, std::greater<>{}, [&](int32_t index) {
-            return ranking.scores[static_cast<std::size_t>(index)];
+        // Text order among equals, without the buffer a stable sort takes.
+        std::ranges::sort(RankOrder, [&](int32_t a, int32_t b) {
+            const double x = ranking.scores[static_cast<std::size_t>(a)];
+            const double y = ranking.scores[static_cast<std::size_t>(b)];
+            return x > y || (x == y && a < b);
         });
         CentralWords = std::move(ranking.keyWords);
     });

@@ -21,6 +21,9 @@ struct CentralityText {
     std::span<const uint8_t> unclosed;
     // The lower-case form of each word number; [0] is not used.
     std::span<const std::u16string_view> wordForms;
+    // The Snowball algorithm for the text's language ("english"); none for a
+    // language without one, whose words are then taken as they are.
+    const char* stemmer = "english";
 };
 
 struct CentralityRanking {

@@ -74,6 +74,21 @@ TEST(Centrality, StemsTieTheFormsOfAWord) {
     EXPECT_EQ(ranking.keyWords, std::vector<int32_t>{3});
 }
 
+TEST(Centrality, ReadsWordsOfOneOrTwoCharactersInScriptsWrittenWithoutSpaces) {
+    // "港" (harbour) in three sentences of Chinese words: they are alike, the
+    // sentence without it is like none, with no stemmer for the language.
+    const std::u16string_view forms[] = {u"", u"港", u"风暴", u"墙", u"船", u"面包", u"店"};
+    const int32_t words[] = {1, 2, 1, 3, 1, 4, 5, 6};
+    const int32_t starts[] = {0, 2, 4, 6, 8};
+    const int32_t paragraphs[] = {0, 0, 0, 0};
+    const uint8_t unclosed[] = {0, 0, 0, 0};
+    const CentralityRanking ranking =
+        RankSentencesByCentrality({words, starts, paragraphs, unclosed, forms, nullptr});
+    for (const std::size_t i : {0u, 1u, 2u}) EXPECT_GT(ranking.scores[i], 0.01) << i;
+    EXPECT_NEAR(ranking.scores[3], 0, 1e-9);
+    EXPECT_EQ(ranking.keyWords, std::vector<int32_t>{1});
+}
+
 TEST(Centrality, FavoursTheOpeningParagraphAndTheEarlierOfEquals) {
     // Two paragraphs of the same two sentences: those of the first rank
     // higher, and within a paragraph the earlier.
