@@ -6,6 +6,7 @@
 #include "engine/Unicode.h"
 
 #include <libstemmer.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,32 +22,9 @@ namespace {
 // UTF-8 for the stemmer; a lone surrogate becomes U+FFFD.
 std::string Utf8(std::u16string_view word) {
     std::string out;
-    out.reserve(word.size());
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char32_t c = word[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < word.size() && word[i + 1] >= 0xDC00 &&
-            word[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (word[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    icu::UnicodeString(false, reinterpret_cast<const UChar*>(word.data()),
+                       static_cast<int32_t>(word.size()))
+        .toUTF8String(out);
     return out;
 }
 
