@@ -198,8 +198,10 @@ QString OutputPathFor(const QString& source, const SaveChoice& choice,
                                                            : FolderOf(F) + PathSeparator + name);
     const auto sourceId = FileIdOf(F);
     const QString sourceSpelling = SingleSeparators(F);
-    // Every candidate lies in one folder: it is resolved once.
-    const QString folder = sources.Normalised(first).first;
+    // Every candidate lies in one folder: it is resolved once. It is taken
+    // from the marked name, since a first name that is empty, "." or ".."
+    // stands for a folder itself and would give that folder's parent.
+    const QString folder = sources.Normalised(MarkedName(first)).first;
     const auto taken = [&](const QString& candidate) {
         if (candidate == sourceSpelling) return true;
         const PathState state = StateOf(candidate);
