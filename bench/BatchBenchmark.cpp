@@ -11,6 +11,7 @@
 // during the run: each time it fires late, the lateness is how long the loop
 // was held. Runs on the platform Qt chooses (offscreen without a display).
 
+#include "StallProbe.h"
 #include "mainwindow/Dialogs.h"
 #include "mainwindow/Form1.h"
 
@@ -48,33 +49,6 @@ class QuietDialogs : public lintavo::Dialogs {
     void OpenFolder(const QString&) override {}
     QString last;
     int reports = 0;
-};
-
-class StallProbe {
-  public:
-    StallProbe() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            worst_ = std::max(worst_, (now - last_) / 1e6 - 10.0);
-            last_ = now;
-        });
-        clock_.start();
-        last_ = clock_.nsecsElapsed();
-        timer_.start();
-    }
-    double TakeWorst() {
-        const double worst = worst_;
-        worst_ = 0;
-        return worst;
-    }
-
-  private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    double worst_ = 0;
 };
 
 // A text of about 2 KB made of sentences from a small vocabulary, different
