@@ -46,7 +46,9 @@ TEST_F(BatchRunTest, StopGivesUpAFileThatTakesLongAndWritesNothingOfIt) {
             events << QString("stopped %1 of %2").arg(done).arg(count);
         });
         run.Start({huge, small}, 75, SaveChoice{});
-        QTest::qWait(50);  // the worker is at the long text now
+        // At once: a fast machine condenses the long text in a few tens of
+        // milliseconds. Should the worker not have taken it up yet, the run
+        // ends the same way, before it.
         clock.start();
         run.Stop();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !run.IsRunning(); }, 5000));

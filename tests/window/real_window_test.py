@@ -29,7 +29,7 @@ import time
 import pyatspi
 
 TIMEOUT = 30.0
-MANY = 400  # files of the run that is stopped
+MANY = 2000  # files of the run that is stopped: enough that a fast machine is still at work when Stop is pressed
 
 
 SEEN = {}
