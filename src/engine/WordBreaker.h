@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct UBreakIterator;
@@ -23,8 +27,28 @@ class WordBreaker {
     void Cut(std::u16string_view run, std::vector<std::size_t>& ends);
 
   private:
+    void CutByDictionary(std::u16string_view run, std::vector<std::size_t>& ends);
+
     UBreakIterator* iterator_ = nullptr;
     bool failed_ = false;
+
+    // The cuts of the short runs met so far. The dictionary sees nothing but
+    // the run, so its cuts depend on the run alone; and texts say the same
+    // short phrases again and again, which a dictionary walk costs far more
+    // than a lookup. Each entry's ends lie in ends_ from `first`.
+    struct Cached {
+        std::uint32_t first = 0;
+        std::uint32_t count = 0;
+    };
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view run) const {
+            return std::hash<std::u16string_view>{}(run);
+        }
+    };
+    std::unordered_map<std::u16string, Cached, Hash, std::equal_to<>> cache_;
+    std::vector<std::uint8_t> cachedEnds_;
+    std::size_t cachedUnits_ = 0;
 };
 
 }  // namespace lintavo

@@ -217,5 +217,36 @@ TEST(WordBreakerTest, CutsRunsWrittenWithoutSpaces) {
     EXPECT_EQ(ends, (std::vector<std::size_t>{0}));
 }
 
+// Runs met again are cut from memory: the cuts must be the dictionary's,
+// whatever came between, for short runs, one-character runs and runs too long
+// to keep.
+TEST(WordBreakerTest, CutsARunMetAgainAsTheFirstTime) {
+    std::u16string longRun;
+    while (longRun.size() < 300) longRun += u"รุ่นใหม่ของระบบมีโปรแกรมติดตั้งที่เร็วขึ้น";
+    const std::u16string_view runs[] = {
+        u"系统的新版本", u"新しいリリースでは", u"ภาษาไทย", u"語", u"\U00020B9F", u"\U00020B9F語",
+        u"インストーラー", longRun, u"システムの新しい版は速いインストーラーをもたらす",
+    };
+    std::vector<std::vector<std::size_t>> first;
+    for (const std::u16string_view run : runs) {
+        WordBreaker fresh;
+        first.emplace_back();
+        fresh.Cut(run, first.back());
+    }
+    EXPECT_EQ(first[3], (std::vector<std::size_t>{1}));
+    EXPECT_EQ(first[4], (std::vector<std::size_t>{2}));
+    EXPECT_EQ(first[7].back(), longRun.size());
+    EXPECT_GT(first[7].size(), 20u);
+    WordBreaker shared;
+    std::vector<std::size_t> ends;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < std::size(runs); ++i) {
+            const std::size_t at = round == 1 ? std::size(runs) - 1 - i : i;
+            shared.Cut(runs[at], ends);
+            EXPECT_EQ(ends, first[at]) << "run " << at << ", round " << round;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lintavo
