@@ -287,9 +287,8 @@ std::optional<Condensed> CondenseFile(const QString& source, SummaryLength lengt
         return std::nullopt;
     Condensed condensed;
     if (!trap.step(150, [&] {
-            condensed =
-                CondenseCounted(std::move(file.Text), length, trap.reporter(), rules, ranking,
-                                std::move(stop));
+            condensed = CondenseCounted(std::move(file.Text), length, trap.reporter(), rules,
+                                        ranking, std::move(stop));
         })) {
         return std::nullopt;
     }
@@ -302,8 +301,7 @@ std::optional<Condensed> CondenseFile(const QString& source, SummaryLength lengt
 
 OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
                                BatchSources& sources, Trap& trap, SentenceRules rules,
-                               Ranking ranking, const WriteGate& mayWrite,
-                               std::stop_token stop) {
+                               Ranking ranking, const WriteGate& mayWrite, std::stop_token stop) {
     OneFileResult result;
     trap.step(choice.ToFolder ? 126 : 130,
               [&] { result.OutputPath = ClaimOutputPath(source, choice, sources); });
