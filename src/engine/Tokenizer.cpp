@@ -170,6 +170,7 @@ bool Summarizer::Parse(std::u16string_view text, std::size_t begin, std::size_t 
     int32_t k = 1;               // 110
     bool newSentenceDue = true;  // 112
     SentenceEnds ends(rules_);
+    ends.StartLine(text, p);
     cutEnd_ = 0;
     bool read = true;
     // Counted apart from the word table while reading: a small array stays

@@ -228,6 +228,54 @@ INSTANTIATE_TEST_SUITE_P(
         SentenceCase{u"Stop!see Go. Mr.", "Stop!see Go. / Mr.", "Stop! / see Go. / Mr."}),
     CaseName<SentenceCase>);
 
+// Under the natural rules a line break ends a sentence before a list item
+// and after a heading; a hard-wrapped line goes on. The classic rules end
+// sentences at marks only.
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SentenceRulesTest,
+    ::testing::Values(
+        SentenceCase{u"Notes\n- paint the fence\n- call the plumber\n* buy bread\n+ water it",
+                     "Notes / - paint the fence / - call the plumber / * buy bread / + water it",
+                     "Notes - paint the fence - call the plumber * buy bread + water it"},
+        SentenceCase{u"Tasks\r\n\u2022 fix the bike\r\n\t\u2013 read the mail",
+                     "Tasks / \\u2022 fix the bike / \\u2013 read the mail",
+                     "Tasks \\u2022 fix the bike \\u2013 read the mail"},
+        // The number's period belongs to its item.
+        SentenceCase{u"Plan\n1. dig the beds\n2. sow the beans before winter\n3. Cut the hedge.",
+                     "Plan / 1. dig the beds / 2. sow the beans before winter / 3. Cut the hedge.",
+                     "Plan 1. / dig the beds 2. / sow the beans before winter 3. / Cut the "
+                     "hedge."},
+        SentenceCase{u"a) one\nB. Two\n10) ten\n  - nested\n\nIntro.\n\n12. Item",
+                     "a) one / B. Two / 10) ten / - nested / Intro. / 12. Item",
+                     "a) one B. / Two 10) ten - nested / Intro. / 12. / Item"},
+        // Not list items: no space after the marker, a year, a decimal.
+        SentenceCase{
+            u"We use the flag\n-x or -y every day and once more on the weekend\n3.14 as pi.",
+            "We use the flag -x or -y every day and once more on the weekend 3.14 as pi.",
+            "We use the flag -x or -y every day and once more on the weekend 3. / 14 as pi."},
+        SentenceCase{u"The club was founded in the spring of the year\n1998. Then it grew.",
+                     "The club was founded in the spring of the year 1998. / Then it grew.",
+                     "The club was founded in the spring of the year 1998. / Then it grew."},
+        // A heading: at most 40 code units, no sentence-end mark at its end,
+        // a capital letter or a digit next.
+        SentenceCase{u"Results of the survey\nMost members came.\nTotals:\n42 voted.",
+                     "Results of the survey / Most members came. / Totals: / 42 voted.",
+                     "Results of the survey Most members came. / Totals: 42 voted."},
+        SentenceCase{u"A line of exactly forty code units, so a\nHeading.\n\n"
+                     u"A line of forty-one code units, no header\nHeading.",
+                     "A line of exactly forty code units, so a / Heading. / A line of forty-one "
+                     "code units, no header Heading.",
+                     "A line of exactly forty code units, so a Heading. / A line of forty-one "
+                     "code units, no header Heading."},
+        SentenceCase{u"\u0418\u0442\u043E\u0433\u0438\n\u0412\u0441\u0435.",
+                     "\\u0418\\u0442\\u043E\\u0433\\u0438 / \\u0412\\u0441\\u0435.",
+                     "\\u0418\\u0442\\u043E\\u0433\\u0438 \\u0412\\u0441\\u0435."},
+        // Hard-wrapped prose, and a short line that ends with a mark.
+        SentenceCase{u"Dear all\nwelcome back. We met Dr.\nSmith there.",
+                     "Dear all welcome back. / We met Dr. Smith there.",
+                     "Dear all welcome back. / We met Dr. / Smith there."}),
+    CaseName<SentenceCase>);
+
 TEST(Summarizer, HoldsTheNineteenStopWords) {
     RecordingReporter reporter;
     Summarizer s(reporter);
