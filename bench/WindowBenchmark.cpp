@@ -114,10 +114,11 @@ int main(int argc, char** argv) {
             preview->statusLine()->repaint();
             steps.push_back(step.nsecsElapsed() / 1e6);
         }
-        std::printf("%s, %s: slider step to repainted highlight: median %.2f ms, worst %.2f ms "
-                    "(%zu steps)\n",
-                    qPrintable(QFileInfo(small).fileName()), qPrintable(ranking->currentText()),
-                    Median(steps), *std::max_element(steps.begin(), steps.end()), steps.size());
+        std::printf(
+            "%s, %s: slider step to repainted highlight: median %.2f ms, worst %.2f ms "
+            "(%zu steps)\n",
+            qPrintable(QFileInfo(small).fileName()), qPrintable(ranking->currentText()),
+            Median(steps), *std::max_element(steps.begin(), steps.end()), steps.size());
     }
     ranking->setCurrentIndex(0);
 
