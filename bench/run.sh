@@ -104,18 +104,29 @@ measure() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # ROUNDS FILE [OPTION...]: leaves the medians in wc_wall wc_cpu cli_wall cli_cpu cli_peak_kb
-# and the median of the per-round wall-time ratios in wall_ratio.
+# and the median of the per-round wall-time ratios in wall_ratio. With wc_locale
+# set, `wc -w` runs in that locale, and once more in the C locale in each round
+# for byte_wall_ratio.
+wc_locale=""
 paired() {
     local rounds=$1 file=$2 i
     shift 2
-    local -a ref=() own=() wcw=() wcc=() clw=() clc=() clp=() ratio=()
+    local -a ref=() own=() wcw=() wcc=() clw=() clc=() clp=() ratio=() byte=() byte_ratio=()
     for ((i = 0; i < rounds; i++)); do
-        read -r -a ref <<<"$(measure wc -w "$file")"
+        if [[ -n $wc_locale ]]; then
+            read -r -a ref <<<"$(LC_ALL=$wc_locale measure wc -w "$file")"
+            read -r -a byte <<<"$(measure wc -w "$file")"
+        else
+            read -r -a ref <<<"$(measure wc -w "$file")"
+        fi
         read -r -a own <<<"$(measure "$cli" -q -c -k 75 "$@" "$file")"
         wcw+=("${ref[0]}"); wcc+=("${ref[1]}")
         clw+=("${own[0]}"); clc+=("${own[1]}"); clp+=("${own[2]}")
         ratio+=("$(awk -v a="${own[0]}" -v b="${ref[0]}" 'BEGIN { print a / b }')")
+        [[ -z $wc_locale ]] ||
+            byte_ratio+=("$(awk -v a="${own[0]}" -v b="${byte[0]}" 'BEGIN { print a / b }')")
     done
+    [[ -z $wc_locale ]] || byte_wall_ratio=$(printf '%s\n' "${byte_ratio[@]}" | median)
     wc_wall=$(printf '%s\n' "${wcw[@]}" | median)
     wc_cpu=$(printf '%s\n' "${wcc[@]}" | median)
     cli_wall=$(printf '%s\n' "${clw[@]}" | median)
@@ -126,7 +137,7 @@ paired() {
 
 target_row() {   # LABEL FILE TARGET_TIME TARGET_MEMORY
     local bytes
-    bytes=$(stat -c %s "$2")
+    bytes=$(stat -L -c %s "$2")
     awk -v l="$1" -v b="$bytes" -v ww="$wc_wall" -v cw="$cli_wall" -v r="$wall_ratio" \
         -v wcpu="$wc_cpu" -v ccpu="$cli_cpu" -v k="$cli_peak_kb" -v tt="$3" -v tm="$4" 'BEGIN {
         cpu = (wcpu > 0) ? sprintf("%.2f", ccpu / wcpu) : "-"
@@ -142,6 +153,16 @@ run_targets() {
         "time" "cpu" "peak MiB" "x size" "targets (time ratio, peak)"
     paired 7 text-40mb.txt
     target_row "38 MB text" text-40mb.txt "time <= 2" "peak <= 4"
+    # Texts written without spaces, whose words ICU's dictionary finds. In a
+    # UTF-8 locale `wc -w` reads their characters; in the C locale it looks at
+    # bytes only and takes about half as long, so both are quoted.
+    local lang
+    for lang in zh:Chinese ja:Japanese; do
+        wc_locale=C.UTF-8 paired 5 "text-40mb-${lang%%:*}.txt"
+        target_row "38 MB ${lang#*:}" "text-40mb-${lang%%:*}.txt" "time <= 4" "peak <= 6"
+        awk -v r="$byte_wall_ratio" 'BEGIN {
+            printf "%-24s (time against wc -w in the C locale, same rounds: %.2f)\n", "", r }'
+    done
     # Under the natural rules "a. a." is one sentence (a one-letter word's
     # period before lower case); the classic rules end one at every period.
     paired 5 sentences-5m.txt --sentence-rules classic
@@ -173,7 +194,8 @@ run_targets() {
     fi
     echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
     echo "(time = median of the rounds' wall-time ratios lintavo-cli / wc -w; cpu = ratio of the"
-    echo " median user+system times; x size = peak resident size / file size)"
+    echo " median user+system times; x size = peak resident size / file size; wc -w runs in"
+    echo " the C locale, on the Chinese and Japanese texts in C.UTF-8)"
 }
 
 if [[ $only == all ]]; then
