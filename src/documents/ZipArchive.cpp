@@ -55,6 +55,9 @@ std::string ZipArchive::Read(const std::string& name) {
         zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0), &zip_fclose);
     if (!file) throw DocumentError(DamagedContainer);
     std::string bytes;
+    // The declared size is within the allowance: take it at once rather than
+    // copying a large entry as it grows. (What is really read is counted below.)
+    if (stat.valid & ZIP_STAT_SIZE) bytes.reserve(static_cast<std::size_t>(stat.size));
     char buffer[65536];
     for (;;) {
         const zip_int64_t count = zip_fread(file.get(), buffer, sizeof buffer);

@@ -182,6 +182,7 @@ bool Summarizer::Parse(std::u16string_view text, std::size_t begin, std::size_t 
     bool hasPrevious = false;
 
     while (true) {
+        if (j % 16384 == 1 && stopped()) break;  // from the first token on
         ParsedToken w;
         bool EndsParagraph = false;
         bool delivered = false;
