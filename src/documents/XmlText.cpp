@@ -4,6 +4,7 @@
 #include "documents/Readers.h"
 
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include <algorithm>
 #include <new>
@@ -118,6 +119,9 @@ XmlStream::XmlStream(XmlEvents& events) : parser_(new Parser{events}) {
 }
 
 XmlStream::~XmlStream() {
+    // The parser may have made a document of its own to hold a type
+    // declaration; it is the caller's to free.
+    if (parser_->context->myDoc != nullptr) xmlFreeDoc(parser_->context->myDoc);
     xmlFreeParserCtxt(parser_->context);
     delete parser_;
 }
