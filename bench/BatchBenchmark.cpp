@@ -7,9 +7,9 @@
 // Writes FILES (default 20,000) texts of about 2 KB into FOLDER (default a
 // temporary folder; existing files of the right names are kept), times
 // `LINTAVO_CLI -q -j 1 -k 75 -o OUT` over them, then the window's run with the
-// same share and another output folder. A 10 ms timer probes the event loop
-// during the run: each time it fires late, the lateness is how long the loop
-// was held. Runs on the platform Qt chooses (offscreen without a display).
+// same share and another output folder, and once more stopped a tenth of the
+// way. A 10 ms timer probes the event loop during the runs and the Stop: each
+// time it fires late, the lateness is how long the loop was held. Runs on the platform Qt chooses (offscreen without a display).
 
 #include "StallProbe.h"
 #include "mainwindow/Dialogs.h"
@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -143,17 +144,33 @@ int main(int argc, char** argv) {
     StallProbe probe;
     QTest::qWait(50);
     probe.TakeWorst();
+    QPushButton* start = window.findChild<QPushButton*>(QStringLiteral("PushButton3"));
     QElapsedTimer clock;
     clock.start();
-    window.findChild<QPushButton*>(QStringLiteral("PushButton3"))->click();
+    start->click();
+    const double startMs = clock.nsecsElapsed() / 1e6;
     while (window.IsRunning()) QTest::qWait(5);
     const double windowSeconds = clock.nsecsElapsed() / 1e9;
     const double stall = probe.TakeWorst();
+    const QString closing = dialogs.last;
+
+    // Again, stopped a tenth of the way: the cells of every file not reached
+    // are marked.
+    start->click();
+    auto* bar = window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    while (window.IsRunning() && bar->value() < 10) QTest::qWait(5);
+    probe.TakeWorst();
+    window.findChild<QPushButton*>(QStringLiteral("StopButton"))->click();
+    while (window.IsRunning()) QTest::qWait(5);
+    QTest::qWait(50);
+    const double stopStall = probe.TakeWorst();
 
     std::printf("%d files of about 2 KB: lintavo-cli -j 1 %.2f s, window %.2f s, ratio %.2f "
-                "(target <= 1.5); worst event-loop stall %.1f ms (target <= 50); closing "
-                "message \"%s\"\n",
-                count, cliSeconds, windowSeconds, windowSeconds / cliSeconds, stall,
-                qPrintable(dialogs.last));
-    return windowSeconds <= 1.5 * cliSeconds && stall <= 50 ? 0 : 1;
+                "(target <= 1.5); worst event-loop stall %.1f ms during the run (%.1f ms of it "
+                "the start button's click), %.1f ms on Stop (target <= 50); closing messages "
+                "\"%s\", \"%s\"\n",
+                count, cliSeconds, windowSeconds, windowSeconds / cliSeconds, stall, startMs,
+                stopStall,
+                qPrintable(closing), qPrintable(dialogs.last));
+    return windowSeconds <= 1.5 * cliSeconds && std::max(stall, stopStall) <= 50 ? 0 : 1;
 }
