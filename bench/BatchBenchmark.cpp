@@ -141,9 +141,11 @@ int main(int argc, char** argv) {
     for (const QString& file : files) window.AddToFileList(file);
     QTest::qWait(200);
 
+    // The machine's own stalls, for comparison: the window idle for a second.
     StallProbe probe;
-    QTest::qWait(50);
-    probe.TakeWorst();
+    QTest::qWait(1000);
+    const double idleStall = probe.TakeWorst();
+    probe.TakeWorstBusy();
     QPushButton* start = window.findChild<QPushButton*>(QStringLiteral("PushButton3"));
     QElapsedTimer clock;
     clock.start();
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
     while (window.IsRunning()) QTest::qWait(5);
     const double windowSeconds = clock.nsecsElapsed() / 1e9;
     const double stall = probe.TakeWorst();
+    const double busy = probe.TakeWorstBusy();
     const QString closing = dialogs.last;
 
     // Again, stopped a tenth of the way: the cells of every file not reached
@@ -160,17 +163,20 @@ int main(int argc, char** argv) {
     auto* bar = window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     while (window.IsRunning() && bar->value() < 10) QTest::qWait(5);
     probe.TakeWorst();
+    probe.TakeWorstBusy();
     window.findChild<QPushButton*>(QStringLiteral("StopButton"))->click();
     while (window.IsRunning()) QTest::qWait(5);
     QTest::qWait(50);
     const double stopStall = probe.TakeWorst();
+    const double stopBusy = probe.TakeWorstBusy();
 
     std::printf("%d files of about 2 KB: lintavo-cli -j 1 %.2f s, window %.2f s, ratio %.2f "
-                "(target <= 1.5); worst event-loop stall %.1f ms during the run (%.1f ms of it "
-                "the start button's click), %.1f ms on Stop (target <= 50); closing messages "
-                "\"%s\", \"%s\"\n",
+                "(target <= 1.5); worst event-loop stall %.1f ms during the run (the start "
+                "button's click %.1f ms), %.1f ms on Stop (target <= 50), %.1f ms in an idle "
+                "second before; of it the window's own work at most %.1f ms during the run, "
+                "%.1f ms on Stop; closing messages \"%s\", \"%s\"\n",
                 count, cliSeconds, windowSeconds, windowSeconds / cliSeconds, stall, startMs,
-                stopStall,
-                qPrintable(closing), qPrintable(dialogs.last));
+                stopStall, idleStall, busy, stopBusy, qPrintable(closing),
+                qPrintable(dialogs.last));
     return windowSeconds <= 1.5 * cliSeconds && std::max(stall, stopStall) <= 50 ? 0 : 1;
 }

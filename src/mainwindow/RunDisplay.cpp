@@ -102,8 +102,8 @@ void RunDisplay::ShowWaiting() {
 }
 
 // The list is told once of all the cells changed, not once a cell: at the
-// start and on Stop every row's cell changes, and one message a row held
-// the window for a tenth of a second over 20,000 rows.
+// start and on Stop every row's cell changes, and a message a row held the
+// window for a quarter of a second over 20,000 rows.
 void RunDisplay::ShowCells() {
     int first = list_->topLevelItemCount();
     int last = -1;
