@@ -9,7 +9,9 @@
 // `LINTAVO_CLI -q -j 1 -k 75 -o OUT` over them, then the window's run with the
 // same share and another output folder, and once more stopped a tenth of the
 // way. A 10 ms timer probes the event loop during the runs and the Stop: each
-// time it fires late, the lateness is how long the loop was held. Runs on the platform Qt chooses (offscreen without a display).
+// time it fires late, the lateness is how long the loop was held; an idle
+// second before the runs shows what the machine's other work alone costs.
+// Runs on the platform Qt chooses (offscreen without a display).
 
 #include "StallProbe.h"
 #include "mainwindow/Dialogs.h"
