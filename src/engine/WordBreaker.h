@@ -2,10 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct UBreakIterator;
@@ -35,20 +33,24 @@ class WordBreaker {
     // The cuts of the short runs met so far. The dictionary sees nothing but
     // the run, so its cuts depend on the run alone; and texts say the same
     // short phrases again and again, which a dictionary walk costs far more
-    // than a lookup. Each entry's ends lie in ends_ from `first`.
-    struct Cached {
-        std::uint32_t first = 0;
-        std::uint32_t count = 0;
+    // than a lookup. An open-addressed table of runs whose text lies in
+    // cachedRuns_ and whose ends lie in cachedEnds_: one probe touches one
+    // slot, not a chain of nodes.
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t runAt = 0;
+        std::uint32_t endsAt = 0;
+        std::uint16_t runLength = 0;  // 0: empty
+        std::uint16_t endCount = 0;
     };
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::u16string_view run) const {
-            return std::hash<std::u16string_view>{}(run);
-        }
-    };
-    std::unordered_map<std::u16string, Cached, Hash, std::equal_to<>> cache_;
+    bool FindCached(std::u16string_view run, std::size_t hash, std::vector<std::size_t>& ends) const;
+    void Remember(std::u16string_view run, std::size_t hash, const std::vector<std::size_t>& ends);
+    void Grow();
+
+    std::vector<Slot> slots_;
+    std::size_t usedSlots_ = 0;
+    std::u16string cachedRuns_;
     std::vector<std::uint8_t> cachedEnds_;
-    std::size_t cachedUnits_ = 0;
 };
 
 }  // namespace lintavo

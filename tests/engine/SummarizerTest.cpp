@@ -1,5 +1,6 @@
 #include "engine/StringProcessing.h"
 #include "engine/Summarizer.h"
+#include "engine/SummarizerInternals.h"
 
 #include "RecordingReporter.h"
 
@@ -697,6 +698,33 @@ TEST(Summarizer, RefusesATextTooLongForItsPositions) {
     EXPECT_EQ(reporter.reports[0].line, 110);
     EXPECT_NE(reporter.reports[0].description.find("too long"), std::string::npos);
     EXPECT_EQ(s.TotalRealWordsInSource, 0);
+}
+
+// The reservations are made for at most this many sentences; every mark that
+// ends one must count, alone (the short tail) and many times over (the blocks
+// the count runs in).
+TEST(Summarizer, CountsEverySentenceMarkBeforeReading) {
+    constexpr std::u16string_view texts[] = {
+        u"短い文です。次の文！三つ目？",
+        u"ｿｳﾃﾞｽ｡ﾅﾙﾎﾄﾞ｡",
+        u"هل هذا سؤال؟ نعم هو كذلك؟ ",
+        u"यह एक वाक्य है। यह दूसरा है॥ ",
+        u"Τι κάνεις; Καλά είμαι\u037E Τέλος. ",
+        u"Wow\u203C Really\u2047 Sure\u2048 Fine\u2049 ",
+        u"Shopping list\n- bread\n- milk\n",
+    };
+    for (const std::u16string_view sample : texts) {
+        for (const int copies : {1, 40}) {
+            std::u16string text;
+            for (int i = 0; i < copies; ++i) text += sample;
+            RecordingReporter reporter;
+            Summarizer s(reporter);
+            s.Summarize(text, 0.5);
+            EXPECT_GE(s.sentences().size(), static_cast<std::size_t>(2 * copies)) << Visible(text);
+            EXPECT_GE(SummarizerInternals::MostSentences(text), s.sentences().size())
+                << Visible(text);
+        }
+    }
 }
 
 TEST(StringProcessing, TestsEveryCharacter) {
