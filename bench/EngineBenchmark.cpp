@@ -58,8 +58,7 @@ class TextGenerator {
             total += 1.0 / (rank + 1.0);
             cumulative_.push_back(total);
         }
-        for (double& c : cumulative_)
-            c /= total;
+        for (double& c : cumulative_) c /= total;
     }
 
     // At least `size` characters: paragraphs of 3 to 8 sentences of 5 to 30
@@ -68,16 +67,13 @@ class TextGenerator {
         std::u16string text;
         text.reserve(size + 1024);
         while (text.size() < size) {
-            if (!text.empty())
-                text += u"\r\n\r\n";
+            if (!text.empty()) text += u"\r\n\r\n";
             const int sentences = random_.between(3, 8);
             for (int s = 0; s < sentences; ++s) {
-                if (s > 0)
-                    text += u' ';
+                if (s > 0) text += u' ';
                 const int words = random_.between(5, 30);
                 for (int w = 0; w < words; ++w) {
-                    if (w > 0)
-                        text += u' ';
+                    if (w > 0) text += u' ';
                     const std::size_t start = text.size();
                     text += pickWord();
                     if (w == 0)
@@ -144,10 +140,33 @@ void BM_Summarize(benchmark::State& state) {
     // The text is ASCII, so each character is one byte of the file it stands for.
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(text.size()));
-    state.counters["chars_kept"] = static_cast<double>(summaryLength) / static_cast<double>(text.size());
+    state.counters["chars_kept"] =
+        static_cast<double>(summaryLength) / static_cast<double>(text.size());
+}
+
+// What the preview does for each slider step: the model of a 1 MB text, kept
+// for selecting only, selects again for another share. Arg 0: frequency,
+// 1: centrality.
+void BM_SelectAgain(benchmark::State& state) {
+    const std::u16string& text = TextOfSize(1);
+    const auto ranking =
+        state.range(0) == 0 ? lintavo::Ranking::Frequency : lintavo::Ranking::Centrality;
+    CountingReporter reporter;
+    lintavo::Summarizer summarizer(reporter, lintavo::SentenceRules::Natural, ranking);
+    summarizer.SummarizeForSelection(std::u16string(text), 0.5);
+    int percent = 1;
+    for (auto _ : state) {
+        summarizer.Select(percent / 100.0);
+        benchmark::DoNotOptimize(summarizer.keptSentences().data());
+        percent = percent % 99 + 1;
+    }
+    if (reporter.errors > 0) state.SkipWithError(reporter.first.c_str());
+    state.SetLabel(ranking == lintavo::Ranking::Frequency ? "frequency" : "centrality");
 }
 
 }  // namespace
+
+BENCHMARK(BM_SelectAgain)->Name("SelectAgain/1MB")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Summarize)
     ->Name("Summarize/MB")

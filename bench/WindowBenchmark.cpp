@@ -1,5 +1,5 @@
 // How the window keeps up with large texts: the time for the preview's
-// highlight to follow one slider step, and the longest the window's event loop
+// highlight to follow one slider step under either ranking, and the longest the window's event loop
 // waits while a large text is previewed, while the slider moves over it and
 // while it is condensed in a run.
 //
@@ -15,6 +15,7 @@
 #include "mainwindow/Preview.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -96,23 +97,30 @@ int main(int argc, char** argv) {
     auto* slider = window.findChild<QSlider*>(QStringLiteral("Slider1"));
 
     // The small text: a slider step, from the value changing to the preview
-    // repainted with the new highlight.
+    // repainted with the new highlight, under each ranking.
+    auto* ranking = window.findChild<QComboBox*>(QStringLiteral("Combo1"));
     Select(window, 0);
-    WaitFor([&] { return !preview->IsLoading(); });
-    QTest::qWait(100);
     std::vector<double> steps;
-    for (int value = 1; value <= 99; ++value) {
-        QElapsedTimer step;
-        step.start();
-        slider->setValue(value);
-        box->viewport()->repaint();
-        preview->statusLine()->repaint();
-        steps.push_back(step.nsecsElapsed() / 1e6);
+    for (const int choice : {0, 1}) {
+        ranking->setCurrentIndex(choice);
+        WaitFor([&] { return !preview->IsLoading(); });
+        QTest::qWait(100);
+        steps.clear();
+        for (int value = 1; value <= 99; ++value) {
+            QElapsedTimer step;
+            step.start();
+            slider->setValue(value);
+            box->viewport()->repaint();
+            preview->statusLine()->repaint();
+            steps.push_back(step.nsecsElapsed() / 1e6);
+        }
+        std::printf(
+            "%s, %s: slider step to repainted highlight: median %.2f ms, worst %.2f ms "
+            "(%zu steps)\n",
+            qPrintable(QFileInfo(small).fileName()), qPrintable(ranking->currentText()),
+            Median(steps), *std::max_element(steps.begin(), steps.end()), steps.size());
     }
-    std::printf(
-        "%s: slider step to repainted highlight: median %.2f ms, worst %.2f ms (%zu steps)\n",
-        qPrintable(QFileInfo(small).fileName()), Median(steps),
-        *std::max_element(steps.begin(), steps.end()), steps.size());
+    ranking->setCurrentIndex(0);
 
     // The large text, with the probe running.
     StallProbe probe;

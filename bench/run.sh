@@ -6,6 +6,7 @@
 #   bench/run.sh                          builds the bench preset first
 #   bench/run.sh targets                  only the memory and scaling targets
 #   bench/run.sh batch                    only the window's batch run against lintavo-cli
+#   bench/run.sh documents                only the documents: HTML, DOCX and PDF
 #   LINTAVO_CLI=/path/to/lintavo-cli bench/run.sh   times that binary instead
 #                                         (and skips the window's preview)
 #
@@ -14,8 +15,8 @@
 set -euo pipefail
 export LC_ALL=C
 only=${1:-all}
-[[ $only == all || $only == targets || $only == batch ]] ||
-    { echo "usage: $0 [all|targets|batch]" >&2; exit 2; }
+[[ $only == all || $only == targets || $only == batch || $only == documents ]] ||
+    { echo "usage: $0 [all|targets|batch|documents]" >&2; exit 2; }
 cd "$(dirname "$0")/.."
 root=$PWD
 data=$root/bench/data
@@ -34,7 +35,7 @@ ensure_commands() {
     $sudo apt-get update -qq
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
-ensure_commands hyperfine:hyperfine ots:ots /usr/bin/time:time
+ensure_commands hyperfine:hyperfine ots:ots /usr/bin/time:time pdftotext:poppler-utils
 
 engine_bench=""
 preview_bench=""
@@ -54,6 +55,7 @@ fi
 
 mkdir -p "$data"
 [[ $only == batch ]] || bench/make-input.sh "$data"
+[[ $only != all && $only != documents ]] || python3 bench/make-documents.py "$data"
 cd "$data"   # the commands name the inputs relative to here
 
 shell_opt=()
@@ -104,18 +106,33 @@ measure() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # ROUNDS FILE [OPTION...]: leaves the medians in wc_wall wc_cpu cli_wall cli_cpu cli_peak_kb
-# and the median of the per-round wall-time ratios in wall_ratio.
+# and the median of the per-round wall-time ratios in wall_ratio. With wc_locale
+# set, `wc -w` runs in that locale, and once more in the C locale in each round
+# for byte_wall_ratio. The reference is `wc -w FILE` unless the array
+# `reference` holds another command.
+wc_locale=""
+reference=()
 paired() {
     local rounds=$1 file=$2 i
     shift 2
-    local -a ref=() own=() wcw=() wcc=() clw=() clc=() clp=() ratio=()
+    local -a ref=() own=() wcw=() wcc=() clw=() clc=() clp=() ratio=() byte=() byte_ratio=()
+    local -a ref_command=(wc -w "$file")
+    [[ ${#reference[@]} -eq 0 ]] || ref_command=("${reference[@]}")
     for ((i = 0; i < rounds; i++)); do
-        read -r -a ref <<<"$(measure wc -w "$file")"
+        if [[ -n $wc_locale ]]; then
+            read -r -a ref <<<"$(LC_ALL=$wc_locale measure wc -w "$file")"
+            read -r -a byte <<<"$(measure wc -w "$file")"
+        else
+            read -r -a ref <<<"$(measure "${ref_command[@]}")"
+        fi
         read -r -a own <<<"$(measure "$cli" -q -c -k 75 "$@" "$file")"
         wcw+=("${ref[0]}"); wcc+=("${ref[1]}")
         clw+=("${own[0]}"); clc+=("${own[1]}"); clp+=("${own[2]}")
         ratio+=("$(awk -v a="${own[0]}" -v b="${ref[0]}" 'BEGIN { print a / b }')")
+        [[ -z $wc_locale ]] ||
+            byte_ratio+=("$(awk -v a="${own[0]}" -v b="${byte[0]}" 'BEGIN { print a / b }')")
     done
+    [[ -z $wc_locale ]] || byte_wall_ratio=$(printf '%s\n' "${byte_ratio[@]}" | median)
     wc_wall=$(printf '%s\n' "${wcw[@]}" | median)
     wc_cpu=$(printf '%s\n' "${wcc[@]}" | median)
     cli_wall=$(printf '%s\n' "${clw[@]}" | median)
@@ -126,7 +143,7 @@ paired() {
 
 target_row() {   # LABEL FILE TARGET_TIME TARGET_MEMORY
     local bytes
-    bytes=$(stat -c %s "$2")
+    bytes=$(stat -L -c %s "$2")
     awk -v l="$1" -v b="$bytes" -v ww="$wc_wall" -v cw="$cli_wall" -v r="$wall_ratio" \
         -v wcpu="$wc_cpu" -v ccpu="$cli_cpu" -v k="$cli_peak_kb" -v tt="$3" -v tm="$4" 'BEGIN {
         cpu = (wcpu > 0) ? sprintf("%.2f", ccpu / wcpu) : "-"
@@ -142,6 +159,16 @@ run_targets() {
         "time" "cpu" "peak MiB" "x size" "targets (time ratio, peak)"
     paired 7 text-40mb.txt
     target_row "38 MB text" text-40mb.txt "time <= 2" "peak <= 4"
+    # Texts written without spaces, whose words ICU's dictionary finds. In a
+    # UTF-8 locale `wc -w` reads their characters; in the C locale it looks at
+    # bytes only and takes about half as long, so both are quoted.
+    local lang
+    for lang in zh:Chinese ja:Japanese; do
+        wc_locale=C.UTF-8 paired 5 "text-40mb-${lang%%:*}.txt"
+        target_row "38 MB ${lang#*:}" "text-40mb-${lang%%:*}.txt" "time <= 4" "peak <= 6"
+        awk -v r="$byte_wall_ratio" 'BEGIN {
+            printf "%-24s (time against wc -w in the C locale, same rounds: %.2f)\n", "", r }'
+    done
     # Under the natural rules "a. a." is one sentence (a one-letter word's
     # period before lower case); the classic rules end one at every period.
     paired 5 sentences-5m.txt --sentence-rules classic
@@ -173,7 +200,50 @@ run_targets() {
     fi
     echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
     echo "(time = median of the rounds' wall-time ratios lintavo-cli / wc -w; cpu = ratio of the"
-    echo " median user+system times; x size = peak resident size / file size)"
+    echo " median user+system times; x size = peak resident size / file size; wc -w runs in"
+    echo " the C locale, on the Chinese and Japanese texts in C.UTF-8)"
+}
+
+# The documents: their words taken out and condensed, against the reference
+# that only reads them. The memory is set against the file's size and against
+# its words' (the text `wc -w` reads; for the DOCX, its paragraphs as plain text).
+run_documents() {
+    echo
+    echo "== documents (lintavo-cli -q -c -k 75; paired with a reference; medians)"
+    echo "load before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
+    printf '%-24s %7s %-26s %8s %8s %6s %6s %8s %6s %7s   %s\n' "input" "MB" "reference" "ref s" \
+        "cli s" "time" "cpu" "peak MiB" "x size" "x words" "targets (time ratio, peak)"
+    local row
+    row() {   # LABEL FILE REFERENCE_LABEL WORDS_FILE TARGETS
+        local bytes words
+        bytes=$(stat -c %s "$2")
+        words=$(stat -c %s "$4")
+        awk -v l="$1" -v b="$bytes" -v w="$words" -v rl="$3" -v ww="$wc_wall" -v cw="$cli_wall" \
+            -v r="$wall_ratio" -v wcpu="$wc_cpu" -v ccpu="$cli_cpu" -v k="$cli_peak_kb" \
+            -v t="$5" 'BEGIN {
+            cpu = (wcpu > 0) ? sprintf("%.2f", ccpu / wcpu) : "-"
+            printf "%-24s %7.1f %-26s %8.3f %8.3f %6.2f %6s %8.0f %6.2f %7.2f   %s\n",
+                l, b / 1e6, rl, ww, cw, r, cpu, k / 1024, k * 1024 / b, k * 1024 / w, t }'
+    }
+    paired 5 document-40mb.html
+    row "38 MB HTML" document-40mb.html "wc -w (the page)" document-40mb.html \
+        "time <= 3, peak <= 6"
+    # The same kind of words as a text file, under the same load: what the
+    # condensing costs without any taking out.
+    paired 5 text-40mb.txt
+    row "  the text it came from" text-40mb.txt "wc -w (the text)" text-40mb.txt "-"
+    reference=(wc -w document-20mb-text.txt)
+    paired 5 document-20mb.docx
+    row "20 MB DOCX" document-20mb.docx "wc -w (its text)" document-20mb-text.txt "time <= 3"
+    reference=(pdftotext -enc UTF-8 document-1000p.pdf -)
+    paired 5 document-1000p.pdf
+    pdftotext -enc UTF-8 document-1000p.pdf document-1000p.txt
+    row "PDF, 1,000 pages" document-1000p.pdf "pdftotext alone" document-1000p.txt "-"
+    reference=()
+    echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+    echo "(time = median of the rounds' wall-time ratios lintavo-cli / reference; cpu = ratio of"
+    echo " the median user+system times; x size = peak resident size / file size; x words ="
+    echo " peak / size of the plain text the reference reads)"
 }
 
 if [[ $only == all ]]; then
@@ -236,7 +306,8 @@ if [[ $only == all ]]; then
             k / 1024, k * 1024 / s }'
     echo "(ratio = lintavo-cli / reference; below 1 means lintavo-cli is faster)"
 fi
-[[ $only == batch ]] || run_targets
+[[ $only == batch || $only == documents ]] || run_targets
+[[ $only != all && $only != documents ]] || run_documents
 
 if [[ $only != targets && -n $batch_bench && -x $batch_bench ]]; then
     echo

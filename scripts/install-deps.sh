@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkgconf qt6-base-dev libcli11-dev libgtest-dev libsimdjson-dev python3
-  parallel python3-distributed libgumbo-dev libcmark-dev libzip-dev libpugixml-dev libmagic-dev
+  parallel python3-distributed libxml2-dev libcmark-dev libzip-dev libpugixml-dev libmagic-dev
   poppler-utils qpdf libicu-dev python3-icu libstemmer-dev dosfstools "$@")
 
 missing=()

@@ -257,11 +257,13 @@ void RequireCondensable(std::size_t length) {
 }
 
 Condensed CondenseCounted(std::u16string&& text, SummaryLength length, ErrorReporter& reporter,
-                          SentenceRules rules, Ranking ranking) {
+                          SentenceRules rules, Ranking ranking, std::stop_token stop) {
     RequireCondensable(text.size());
     Summarizer summarizer(reporter, rules, ranking);
     summarizer.SetLength(length);
+    summarizer.SetStopToken(std::move(stop));
     summarizer.SummarizeAndRelease(std::move(text), length.Share());
+    if (summarizer.stopped()) throw ComponentError("Stopped before the text was condensed");
     Condensed condensed;
     condensed.SourceWords = summarizer.TotalRealWordsInSource;
     condensed.SummaryWords = summarizer.TotalRealWordsInSummary;
@@ -279,14 +281,14 @@ std::u16string CondenseText(std::u16string&& text, SummaryLength length, ErrorRe
 }
 
 std::optional<Condensed> CondenseFile(const QString& source, SummaryLength length, Trap& trap,
-                                      SentenceRules rules, Ranking ranking) {
+                                      SentenceRules rules, Ranking ranking, std::stop_token stop) {
     Document file;
     if (!trap.step(140, [&] { file = ReadDocument(source, LongestTextToCondense); }))
         return std::nullopt;
     Condensed condensed;
     if (!trap.step(150, [&] {
-            condensed =
-                CondenseCounted(std::move(file.Text), length, trap.reporter(), rules, ranking);
+            condensed = CondenseCounted(std::move(file.Text), length, trap.reporter(), rules,
+                                        ranking, std::move(stop));
         })) {
         return std::nullopt;
     }
@@ -299,11 +301,11 @@ std::optional<Condensed> CondenseFile(const QString& source, SummaryLength lengt
 
 OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
                                BatchSources& sources, Trap& trap, SentenceRules rules,
-                               Ranking ranking, const WriteGate& mayWrite) {
+                               Ranking ranking, const WriteGate& mayWrite, std::stop_token stop) {
     OneFileResult result;
     trap.step(choice.ToFolder ? 126 : 130,
               [&] { result.OutputPath = ClaimOutputPath(source, choice, sources); });
-    result.Result = CondenseFile(source, sliderValue, trap, rules, ranking);
+    result.Result = CondenseFile(source, sliderValue, trap, rules, ranking, std::move(stop));
     if (!result.Result || (mayWrite && !mayWrite())) return result;
     result.Written = trap.step(154, [&] {
         WriteTextFile(result.Result->ResultText, result.OutputPath, result.Result->Encoding,

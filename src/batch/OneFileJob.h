@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -140,16 +141,19 @@ void RequireCondensable(std::size_t length);
 std::u16string CondenseText(std::u16string&& text, SummaryLength length, ErrorReporter& reporter,
                             SentenceRules rules = SentenceRules::Natural,
                             Ranking ranking = Ranking::Frequency);
-// The same, with the two word counts beside the result text.
+// The same, with the two word counts beside the result text. A stop
+// requested through `stop` while the text is condensed throws ComponentError:
+// a summary called off has no result.
 Condensed CondenseCounted(std::u16string&& text, SummaryLength length, ErrorReporter& reporter,
                           SentenceRules rules = SentenceRules::Natural,
-                          Ranking ranking = Ranking::Frequency);
+                          Ranking ranking = Ranking::Frequency, std::stop_token stop = {});
 
 // Reads a source, a text file or a document, and condenses it. Nothing when the source could not be
-// read (reported at step 140) or not condensed (step 150).
+// read (reported at step 140) or not condensed (step 150), or was called off through `stop`.
 std::optional<Condensed> CondenseFile(const QString& source, SummaryLength length, Trap& trap,
                                       SentenceRules rules = SentenceRules::Natural,
-                                      Ranking ranking = Ranking::Frequency);
+                                      Ranking ranking = Ranking::Frequency,
+                                      std::stop_token stop = {});
 
 struct OneFileResult {
     QString OutputPath;
@@ -164,11 +168,11 @@ using WriteGate = std::function<bool()>;
 // One file of a batch run: the output path (claimed in the batch's record),
 // read, condense and write, each step reported through the trap. A source
 // that could not be read or condensed gets no result file, nor does one whose
-// gate says no.
+// gate says no or whose condensing was called off through `stop`.
 OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
                                BatchSources& sources, Trap& trap,
                                SentenceRules rules = SentenceRules::Natural,
                                Ranking ranking = Ranking::Frequency,
-                               const WriteGate& mayWrite = {});
+                               const WriteGate& mayWrite = {}, std::stop_token stop = {});
 
 }  // namespace lintavo

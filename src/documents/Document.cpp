@@ -3,6 +3,8 @@
 #include "documents/Readers.h"
 #include "textfile/FileNames.h"
 
+#include <QStringDecoder>
+
 #include <magic.h>
 
 #include <algorithm>
@@ -83,6 +85,11 @@ QByteArray ReadBytes(const QString& path, qsizetype limit) {
     const int fd = ::open(EncodeFileName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) throw FileError(path, qt_error_string(errno));
     QByteArray bytes;
+    // Read in one piece of the file's size: no copying as it grows.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        bytes.reserve(limit < 0 ? static_cast<qsizetype>(info.st_size)
+                                : std::min<qsizetype>(limit, static_cast<qsizetype>(info.st_size)));
     char buffer[65536];
     for (;;) {
         const qsizetype wanted = limit < 0
@@ -135,6 +142,18 @@ Extracted Extract(DocumentFormat format, const QString& path) {
         default:
             return {};
     }
+}
+
+// Decoded straight into its place, and the UTF-8 let go at once: a large
+// document's text is held twice at most, never three times.
+std::u16string Utf16Of(std::string&& utf8) {
+    std::u16string text(utf8.size(), u'\0');
+    QStringDecoder decoder(QStringConverter::Utf8);
+    const QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(text.data()),
+                                              QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    text.resize(static_cast<std::size_t>(end - reinterpret_cast<const QChar*>(text.data())));
+    std::string().swap(utf8);
+    return text;
 }
 
 }  // namespace
@@ -214,7 +233,7 @@ Document ReadDocument(const QString& path, std::size_t longestText) {
     } catch (const DocumentError& error) {
         throw FileError(path, QString::fromUtf8(error.what()));
     }
-    document.Text = QString::fromUtf8(extracted.Text).toStdU16String();
+    document.Text = Utf16Of(std::move(extracted.Text));
     document.Title = QString::fromUtf8(extracted.Title);
     return document;
 }

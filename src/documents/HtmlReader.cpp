@@ -2,171 +2,453 @@
 
 #include "textfile/TextFile.h"
 
+#include <QByteArrayView>
 #include <QString>
 
-#include <gumbo.h>
+#include <libxml/HTMLparser.h>
 
-#include <memory>
-#include <vector>
+#include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace lintavo::documents {
 
 namespace {
 
-// Elements whose content is no reading text.
-bool IsSkipped(GumboTag tag) {
-    switch (tag) {
-        case GUMBO_TAG_HEAD:
-        case GUMBO_TAG_SCRIPT:
-        case GUMBO_TAG_STYLE:
-        case GUMBO_TAG_TEMPLATE:
-        case GUMBO_TAG_NOSCRIPT:
-        case GUMBO_TAG_IFRAME:
-        case GUMBO_TAG_OBJECT:
-        case GUMBO_TAG_SVG:
-        case GUMBO_TAG_MATH:
-        case GUMBO_TAG_SELECT:
-        case GUMBO_TAG_TEXTAREA:
-        case GUMBO_TAG_BUTTON:
-            return true;
-        default:
-            return false;
-    }
+// Only the words are wanted, so the reader goes through the markup once,
+// keeping no tree: a tag either breaks the text, hides what it holds or does
+// nothing. Time and memory stay linear however the elements nest, and a large
+// page costs little more than its bytes.
+
+using namespace std::string_view_literals;
+
+bool IsHtmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsAsciiAlnum(char c) {
+    return IsAsciiLetter(c) || (c >= '0' && c <= '9');
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+template <std::size_t N>
+bool IsOneOf(std::string_view name, const std::array<std::string_view, N>& sorted) {
+    return std::binary_search(sorted.begin(), sorted.end(), name);
+}
+
+// Where a name is in a sorted table, or the table's size.
+template <std::size_t N>
+std::size_t IndexIn(std::string_view name, const std::array<std::string_view, N>& sorted) {
+    const auto* found = std::lower_bound(sorted.begin(), sorted.end(), name);
+    return found != sorted.end() && *found == name ? static_cast<std::size_t>(found - sorted.begin())
+                                                   : N;
+}
+
+template <std::size_t N>
+constexpr bool IsSorted(const std::array<std::string_view, N>& names) {
+    return std::is_sorted(names.begin(), names.end());
 }
 
 // Elements that stand apart from the text around them: paragraphs, headings,
-// list items, table cells and what holds them.
-bool IsBlock(GumboTag tag) {
-    switch (tag) {
-        case GUMBO_TAG_ADDRESS:
-        case GUMBO_TAG_ARTICLE:
-        case GUMBO_TAG_ASIDE:
-        case GUMBO_TAG_BLOCKQUOTE:
-        case GUMBO_TAG_BODY:
-        case GUMBO_TAG_CAPTION:
-        case GUMBO_TAG_CENTER:
-        case GUMBO_TAG_DD:
-        case GUMBO_TAG_DETAILS:
-        case GUMBO_TAG_DIV:
-        case GUMBO_TAG_DL:
-        case GUMBO_TAG_DT:
-        case GUMBO_TAG_FIELDSET:
-        case GUMBO_TAG_FIGCAPTION:
-        case GUMBO_TAG_FIGURE:
-        case GUMBO_TAG_FOOTER:
-        case GUMBO_TAG_FORM:
-        case GUMBO_TAG_H1:
-        case GUMBO_TAG_H2:
-        case GUMBO_TAG_H3:
-        case GUMBO_TAG_H4:
-        case GUMBO_TAG_H5:
-        case GUMBO_TAG_H6:
-        case GUMBO_TAG_HEADER:
-        case GUMBO_TAG_HR:
-        case GUMBO_TAG_LEGEND:
-        case GUMBO_TAG_LI:
-        case GUMBO_TAG_MAIN:
-        case GUMBO_TAG_NAV:
-        case GUMBO_TAG_OL:
-        case GUMBO_TAG_P:
-        case GUMBO_TAG_PRE:
-        case GUMBO_TAG_SECTION:
-        case GUMBO_TAG_SUMMARY:
-        case GUMBO_TAG_TABLE:
-        case GUMBO_TAG_TBODY:
-        case GUMBO_TAG_TD:
-        case GUMBO_TAG_TFOOT:
-        case GUMBO_TAG_TH:
-        case GUMBO_TAG_THEAD:
-        case GUMBO_TAG_TR:
-        case GUMBO_TAG_UL:
-            return true;
-        default:
-            return false;
+// list items, table cells and what holds them. Sorted.
+constexpr std::array kBlocks{
+    "address"sv, "article"sv,  "aside"sv,  "blockquote"sv, "caption"sv, "center"sv,
+    "dd"sv,      "details"sv,  "div"sv,    "dl"sv,         "dt"sv,      "fieldset"sv,
+    "figcaption"sv, "figure"sv, "footer"sv, "form"sv,      "h1"sv,      "h2"sv,      "h3"sv,
+    "h4"sv,      "h5"sv,       "h6"sv,     "header"sv,     "hr"sv,      "legend"sv,  "li"sv,
+    "main"sv,    "nav"sv,      "ol"sv,     "p"sv,          "pre"sv,     "section"sv, "summary"sv,
+    "table"sv,   "tbody"sv,    "td"sv,     "tfoot"sv,      "th"sv,      "thead"sv,   "tr"sv,
+    "ul"sv};
+
+static_assert(IsSorted(kBlocks));
+
+// Elements whose content is no reading text, up to their own end tag. Sorted.
+constexpr std::array kHidden{"button"sv, "math"sv, "noscript"sv, "object"sv,
+                             "select"sv, "svg"sv,  "template"sv};
+
+// Elements whose content is text up to their end tag, never markup. Sorted.
+constexpr std::array kRawHidden{"iframe"sv, "script"sv, "style"sv, "textarea"sv};
+constexpr std::array kRawShown{"noembed"sv, "noframes"sv, "xmp"sv};
+
+// What a page's head holds; anything else starts the body. Sorted.
+constexpr std::array kHeadContent{"base"sv,  "basefont"sv, "bgsound"sv, "head"sv,
+                                  "html"sv,  "link"sv,     "meta"sv,    "noscript"sv,
+                                  "script"sv, "style"sv,   "template"sv, "title"sv};
+// HTML elements that end an unclosed <svg> or <math> before them. Sorted.
+constexpr std::array kLeaveForeign{
+    "b"sv,    "big"sv,  "blockquote"sv, "body"sv,   "br"sv,     "center"sv, "code"sv,  "dd"sv,
+    "div"sv,  "dl"sv,   "dt"sv,         "em"sv,     "embed"sv,  "h1"sv,     "h2"sv,    "h3"sv,
+    "h4"sv,   "h5"sv,   "h6"sv,         "head"sv,   "hr"sv,     "i"sv,      "img"sv,   "li"sv,
+    "listing"sv, "menu"sv, "meta"sv,    "nobr"sv,   "ol"sv,     "p"sv,      "pre"sv,   "ruby"sv,
+    "s"sv,    "small"sv, "span"sv,      "strike"sv, "strong"sv, "sub"sv,    "sup"sv,   "table"sv,
+    "tt"sv,   "u"sv,    "ul"sv,         "var"sv};
+
+// The parts of a table, which mean nothing outside one. Sorted.
+constexpr std::array kTableParts{"caption"sv, "tbody"sv, "td"sv, "tfoot"sv,
+                                 "th"sv,      "thead"sv, "tr"sv};
+
+static_assert(IsSorted(kLeaveForeign) && IsSorted(kTableParts) && IsSorted(kHidden) && IsSorted(kRawHidden) && IsSorted(kRawShown) &&
+              IsSorted(kHeadContent));
+
+constexpr std::array<bool, 256> kStopsText = [] {
+    std::array<bool, 256> stops{};
+    stops['<'] = stops['&'] = stops[0] = true;
+    return stops;
+}();
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
 
-struct OutputDeleter {
-    void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
-};
-
-const GumboNode* FindTitle(const GumboNode* root) {
-    std::vector<const GumboNode*> open{root};
-    while (!open.empty()) {
-        const GumboNode* node = open.back();
-        open.pop_back();
-        if (node->type != GUMBO_NODE_ELEMENT) continue;
-        if (node->v.element.tag == GUMBO_TAG_TITLE) return node;
-        if (node->v.element.tag == GUMBO_TAG_BODY) continue;  // a title belongs in the head
-        const GumboVector& children = node->v.element.children;
-        for (unsigned index = children.length; index-- > 0;)
-            open.push_back(static_cast<const GumboNode*>(children.data[index]));
+// A numeric reference's character as browsers take it: the C1 range is read
+// as Windows-1252, and what is no character becomes U+FFFD.
+char32_t CharacterOfNumber(char32_t number) {
+    if (number == 0 || number > 0x10FFFF || (number >= 0xD800 && number <= 0xDFFF)) return 0xFFFD;
+    if (number >= 0x80 && number <= 0x9F) {
+        const char byte = static_cast<char>(number);
+        return DecodeWindows1252(QByteArrayView(&byte, 1)).front();
     }
-    return nullptr;
+    return number;
 }
 
-std::string TitleOf(const GumboNode* root) {
-    const GumboNode* title = FindTitle(root);
-    if (title == nullptr) return {};
-    std::string text;
-    const GumboVector& children = title->v.element.children;
-    for (unsigned index = 0; index < children.length; ++index) {
-        const auto* child = static_cast<const GumboNode*>(children.data[index]);
-        if (child->type == GUMBO_NODE_TEXT) text += child->v.text.text;
-    }
-    return CollapsedText(text);
+// The character a name stands for, from libxml2's table of HTML entities; 0
+// when it names none.
+char32_t CharacterOfName(std::string_view name) {
+    std::array<char, 16> buffer{};
+    if (name.size() >= buffer.size()) return 0;
+    std::memcpy(buffer.data(), name.data(), name.size());
+    const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(buffer.data()));
+    return entity == nullptr ? 0 : entity->value;
 }
 
-// The walk keeps its own stack: a document nested thousands deep must not
-// use up the thread's.
-std::string BodyText(const GumboNode* root) {
-    ParagraphText text;
-    struct Open {
-        const GumboNode* node;
-        unsigned next;
-    };
-    std::vector<Open> open{{root, 0}};
-    while (!open.empty()) {
-        Open& top = open.back();
-        const GumboVector& children = top.node->v.element.children;
-        if (top.next == children.length) {
-            if (IsBlock(top.node->v.element.tag)) text.EndParagraph();
-            open.pop_back();
-            continue;
+class HtmlText {
+  public:
+    explicit HtmlText(std::string_view html) : html_(html) {
+        // The words of a page take no more bytes than the page.
+        text_.Reserve(html.size());
+    }
+
+    Extracted Read() {
+        while (at_ < html_.size()) {
+            std::size_t end = at_;
+            while (end < html_.size() && !kStopsText[static_cast<unsigned char>(html_[end])]) ++end;
+            Emit(html_.substr(at_, end - at_));
+            at_ = end;
+            if (at_ == html_.size()) break;
+            if (html_[at_] == '\0') {
+                ++at_;  // a browser shows nothing for it
+            } else if (html_[at_] == '&') {
+                std::string character;
+                at_ = DecodeReference(at_, character);
+                Emit(character);
+            } else {
+                ReadMarkup();
+            }
         }
-        const auto* child = static_cast<const GumboNode*>(children.data[top.next++]);
-        switch (child->type) {
-            case GUMBO_NODE_TEXT:
-            case GUMBO_NODE_CDATA:
-            case GUMBO_NODE_WHITESPACE:
-                text.Add(child->v.text.text);
-                break;
-            case GUMBO_NODE_ELEMENT:
-            case GUMBO_NODE_TEMPLATE: {
-                const GumboTag tag = child->v.element.tag;
-                if (IsSkipped(tag)) break;
-                if (tag == GUMBO_TAG_BR) {
-                    text.LineBreak();
+        return {text_.Take(), std::move(title_)};
+    }
+
+  private:
+    // Words go to the text unless hidden; before the body, white space is
+    // dropped and anything else starts the body, as a browser reads it.
+    void Emit(std::string_view words) {
+        if (words.empty() || hidden_ > 0) return;
+        if (inHead_) {
+            if (std::all_of(words.begin(), words.end(), IsHtmlSpace)) return;
+            inHead_ = false;
+        }
+        text_.Add(words);
+    }
+
+    // Reads "&...;" from `from`, giving its characters (the '&' itself when
+    // it is no reference) and where the text goes on.
+    std::size_t DecodeReference(std::size_t from, std::string& out) const {
+        std::size_t at = from + 1;
+        if (at < html_.size() && html_[at] == '#') {
+            ++at;
+            const bool hex = at < html_.size() && (html_[at] == 'x' || html_[at] == 'X');
+            if (hex) ++at;
+            const std::size_t digits = at;
+            char32_t number = 0;
+            for (; at < html_.size(); ++at) {
+                const char c = html_[at];
+                unsigned digit = 0;
+                if (c >= '0' && c <= '9') {
+                    digit = static_cast<unsigned>(c - '0');
+                } else if (hex && Lower(c) >= 'a' && Lower(c) <= 'f') {
+                    digit = static_cast<unsigned>(Lower(c) - 'a' + 10);
+                } else {
                     break;
                 }
-                if (IsBlock(tag)) text.EndParagraph();
-                open.push_back({child, 0});
-                break;
+                number = std::min<char32_t>(number * (hex ? 16 : 10) + digit, 0x110000);
             }
-            default:  // comments, the document type
-                break;
+            if (at == digits) {
+                out = "&";
+                return from + 1;
+            }
+            if (at < html_.size() && html_[at] == ';') ++at;
+            AppendUtf8(out, CharacterOfNumber(number));
+            return at;
+        }
+        std::size_t end = at;
+        while (end < html_.size() && end - at < 32 && IsAsciiAlnum(html_[end])) ++end;
+        const std::string_view name = html_.substr(at, end - at);
+        if (end < html_.size() && html_[end] == ';') {
+            if (const char32_t c = CharacterOfName(name)) {
+                AppendUtf8(out, c);
+                return end + 1;
+            }
+        }
+        // The Latin-1 names of old pages are read without their semicolon,
+        // the longest that fits.
+        for (std::size_t length = std::min<std::size_t>(name.size(), 6); length >= 2; --length) {
+            const std::string_view prefix = name.substr(0, length);
+            const char32_t c = CharacterOfName(prefix);
+            if (c != 0 && c <= 0xFF && prefix != "apos") {
+                AppendUtf8(out, c);
+                return at + length;
+            }
+        }
+        out = "&";
+        return from + 1;
+    }
+
+    std::size_t Find(std::string_view what, std::size_t from) const {
+        const std::size_t found = html_.find(what, from);
+        return found == std::string_view::npos ? html_.size() : found;
+    }
+
+    // Past the next '>' from `from`, or the end.
+    std::size_t PastClose(std::size_t from) const {
+        const std::size_t close = Find(">", from);
+        return close == html_.size() ? close : close + 1;
+    }
+
+    void ReadMarkup() {
+        const std::size_t next = at_ + 1;
+        const char c = next < html_.size() ? html_[next] : '\0';
+        if (c == '!') {
+            if (html_.substr(next, 3) == "!--") {
+                const std::size_t body = next + 3;
+                if (html_.substr(body, 1) == ">") {
+                    at_ = body + 1;
+                } else if (html_.substr(body, 2) == "->") {
+                    at_ = body + 2;
+                } else {
+                    const std::size_t end = Find("-->", body);
+                    at_ = end == html_.size() ? end : end + 3;
+                }
+            } else {
+                at_ = PastClose(next);  // the document type, CDATA and the like
+            }
+        } else if (c == '?') {
+            at_ = PastClose(next);
+        } else if (c == '/') {
+            const char first = next + 1 < html_.size() ? html_[next + 1] : '\0';
+            if (IsAsciiLetter(first)) {
+                ReadTag(next + 1, true);
+            } else if (first == '>') {
+                at_ = next + 2;
+            } else if (next + 1 >= html_.size()) {
+                Emit(html_.substr(at_));
+                at_ = html_.size();
+            } else {
+                at_ = PastClose(next);
+            }
+        } else if (IsAsciiLetter(c)) {
+            ReadTag(next, false);
+        } else {
+            Emit("<");
+            ++at_;
         }
     }
-    return text.Take();
-}
+
+    // A tag whose name starts at `from`: its name lower-cased, its attributes
+    // passed over (a quoted value may hold '>'). A tag cut off by the end of
+    // the file is none.
+    void ReadTag(std::size_t from, bool end) {
+        std::size_t at = from;
+        std::string name;
+        while (at < html_.size() && !IsHtmlSpace(html_[at]) && html_[at] != '/' && html_[at] != '>')
+            name += Lower(html_[at++]);
+        bool selfClosing = false;
+        for (;;) {
+            while (at < html_.size() && IsHtmlSpace(html_[at])) ++at;
+            if (at >= html_.size()) {
+                at_ = html_.size();
+                return;
+            }
+            const char c = html_[at];
+            if (c == '>') {
+                ++at;
+                break;
+            }
+            if (c == '/') {
+                ++at;
+                selfClosing = at < html_.size() && html_[at] == '>';
+                continue;
+            }
+            selfClosing = false;
+            // An attribute: its name, then perhaps '=' and a value.
+            ++at;
+            while (at < html_.size() && !IsHtmlSpace(html_[at]) && html_[at] != '/' &&
+                   html_[at] != '>' && html_[at] != '=')
+                ++at;
+            while (at < html_.size() && IsHtmlSpace(html_[at])) ++at;
+            if (at >= html_.size() || html_[at] != '=') continue;
+            ++at;
+            while (at < html_.size() && IsHtmlSpace(html_[at])) ++at;
+            if (at < html_.size() && (html_[at] == '"' || html_[at] == '\'')) {
+                const std::size_t close = html_.find(html_[at], at + 1);
+                if (close == std::string_view::npos) {
+                    at_ = html_.size();
+                    return;
+                }
+                at = close + 1;
+            } else {
+                while (at < html_.size() && !IsHtmlSpace(html_[at]) && html_[at] != '>') ++at;
+            }
+        }
+        at_ = at;
+        if (end) {
+            EndTag(name);
+        } else {
+            StartTag(name, selfClosing);
+        }
+    }
+
+    void StartTag(const std::string& name, bool selfClosing) {
+        if (hidden_ > 0 && (hiddenBy_ == "svg" || hiddenBy_ == "math") &&
+            IsOneOf(name, kLeaveForeign))
+            hidden_ = 0;
+        if (hidden_ > 0) {
+            if (name == hiddenBy_) ++hidden_;
+        } else {
+            if (inHead_ && !IsOneOf(name, kHeadContent)) inHead_ = false;
+            if (name == "br") text_.LineBreak();
+            const bool outOfPlace =
+                IsOneOf(name, kTableParts) && openBlocks_[IndexIn("table"sv, kBlocks)] == 0;
+            if (const std::size_t block = IndexIn(name, kBlocks);
+                block < kBlocks.size() && !outOfPlace) {
+                text_.EndParagraph();
+                ++openBlocks_[block];
+            }
+            // Foreign elements may close themselves; HTML ones may not.
+            if (IsOneOf(name, kHidden) && !(selfClosing && (name == "svg" || name == "math"))) {
+                hiddenBy_ = name;
+                hidden_ = 1;
+            }
+        }
+        if (name == "title") {
+            ReadRawText(name, true);
+        } else if (name == "plaintext") {
+            Emit(html_.substr(at_));
+            at_ = html_.size();
+        } else if (IsOneOf(name, kRawShown) || IsOneOf(name, kRawHidden)) {
+            ReadRawText(name, false);
+        }
+    }
+
+    void EndTag(const std::string& name) {
+        if (hidden_ > 0) {
+            if (name == hiddenBy_) --hidden_;
+            return;
+        }
+        if (name == "br") text_.LineBreak();
+        // An end tag that closes nothing is passed over, except that "</p>"
+        // always stands for a paragraph.
+        const std::size_t block = IndexIn(name, kBlocks);
+        if (block == kBlocks.size()) return;
+        if (openBlocks_[block] > 0) {
+            --openBlocks_[block];
+        } else if (name != "p") {
+            return;
+        }
+        text_.EndParagraph();
+    }
+
+    // The content of an element that holds text only, up to "</name"; its
+    // references are decoded where `references` says so. A title in the head
+    // is the document's title; elsewhere it is text like any other.
+    void ReadRawText(const std::string& name, bool references) {
+        std::size_t end = at_;
+        for (;;) {
+            end = Find("</", end);
+            if (end == html_.size()) break;
+            const std::size_t after = end + 2 + name.size();
+            bool matches = after <= html_.size();
+            for (std::size_t index = 0; matches && index < name.size(); ++index)
+                matches = Lower(html_[end + 2 + index]) == name[index];
+            if (matches && (after == html_.size() || IsHtmlSpace(html_[after]) ||
+                            html_[after] == '/' || html_[after] == '>'))
+                break;
+            end += 2;
+        }
+        const std::string_view raw = html_.substr(at_, end - at_);
+        at_ = end;
+        const bool shown = !IsOneOf(name, kRawHidden);
+        if (!shown) return;
+        std::string content;
+        if (references) {
+            for (std::size_t at = 0; at < raw.size();) {
+                const std::size_t amp = std::min(raw.find('&', at), raw.size());
+                content.append(raw.substr(at, amp - at));
+                if (amp == raw.size()) break;
+                // References are decoded against the whole page: find them there.
+                const std::size_t inPage = static_cast<std::size_t>(raw.data() - html_.data()) + amp;
+                std::string character;
+                at = std::min(DecodeReference(inPage, character) -
+                                  static_cast<std::size_t>(raw.data() - html_.data()),
+                              raw.size());
+                content += character;
+            }
+        } else {
+            content.assign(raw);
+        }
+        if (name == "title" && inHead_ && hidden_ == 0) {
+            if (!titleSeen_) title_ = CollapsedText(content);
+            titleSeen_ = true;
+        } else {
+            Emit(content);
+        }
+    }
+
+    std::string_view html_;
+    std::size_t at_ = 0;
+    ParagraphText text_;
+    std::string title_;
+    bool titleSeen_ = false;
+    bool inHead_ = true;
+    std::string hiddenBy_;
+    int hidden_ = 0;
+    std::array<std::size_t, kBlocks.size()> openBlocks_{};
+};
 
 }  // namespace
 
 Extracted ReadHtmlUtf8(std::string_view utf8) {
-    std::unique_ptr<GumboOutput, OutputDeleter> output(
-        gumbo_parse_with_options(&kGumboDefaultOptions, utf8.data(), utf8.size()));
-    if (!output) throw DocumentError("damaged HTML");
-    return {BodyText(output->root), TitleOf(output->root)};
+    return HtmlText(utf8).Read();
 }
 
 std::string DecodedAsUtf8(std::string_view bytes) {
@@ -177,6 +459,14 @@ std::string DecodedAsUtf8(std::string_view bytes) {
 }
 
 Extracted ReadHtml(std::string_view bytes) {
+    // Most pages are UTF-8 already and are read where they lie; the decoding
+    // the text-file reader does would give the same characters.
+    std::string_view body = bytes;
+    if (body.starts_with("\xEF\xBB\xBF")) body.remove_prefix(3);
+    const bool marked = body.size() != bytes.size();
+    if ((marked || body.find('\0') == std::string_view::npos) &&
+        QByteArrayView(body.data(), static_cast<qsizetype>(body.size())).isValidUtf8())
+        return ReadHtmlUtf8(body);
     return ReadHtmlUtf8(DecodedAsUtf8(bytes));
 }
 

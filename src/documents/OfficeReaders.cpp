@@ -22,34 +22,51 @@ std::string TitleIn(ZipArchive& zip, const std::string& entry) {
     return CollapsedText(FindElement(document, "title").text().get());
 }
 
+// A word-processor body's words: the text runs of its paragraphs, tabs as
+// spaces, line breaks kept. Deleted words, field instructions and the
+// fallback copy of a drawing's text are not what a reader sees, and run or
+// paragraph properties hold no words.
+class DocxBody : public XmlEvents {
+  public:
+    void Start(std::string_view name) override {
+        if (hidden_ > 0 || name == "delText" || name == "instrText" || name == "Fallback" ||
+            name == "rPr" || name == "pPr") {
+            ++hidden_;
+            return;
+        }
+        if (name == "t") inRun_ = true;
+        if (name == "tab") text_.Add(" ");
+        if (name == "br" || name == "cr") text_.LineBreak();
+    }
+    void End(std::string_view name) override {
+        if (hidden_ > 0) {
+            --hidden_;
+            return;
+        }
+        if (name == "t") inRun_ = false;
+        if (name == "p") text_.EndParagraph();
+    }
+    void Text(std::string_view utf8) override {
+        if (inRun_ && hidden_ == 0) text_.Add(utf8);
+    }
+    std::string Take() { return text_.Take(); }
+
+  private:
+    ParagraphText text_;
+    bool inRun_ = false;
+    int hidden_ = 0;
+};
+
 }  // namespace
 
+// The body is streamed: a large document is never held whole, nor as a tree.
 Extracted ReadDocx(std::string_view bytes) {
     ZipArchive zip(bytes);
-    std::string xml = zip.Read("word/document.xml");
-    pugi::xml_document document;
-    ParseXml(document, xml);
-    ParagraphText text;
-    WalkXml(
-        document,
-        [&](const pugi::xml_node& node) {
-            if (node.type() != pugi::node_element) return false;
-            const std::string_view name = LocalName(node);
-            if (name == "t") {
-                text.Add(node.text().get());
-                return false;
-            }
-            if (name == "tab") text.Add(" ");
-            if (name == "br" || name == "cr") text.LineBreak();
-            // Deleted words, field instructions and the fallback copy of a
-            // drawing's text are not what a reader sees.
-            return name != "delText" && name != "instrText" && name != "Fallback" &&
-                   name != "rPr" && name != "pPr";
-        },
-        [&](const pugi::xml_node& node) {
-            if (IsElement(node, "p")) text.EndParagraph();
-        });
-    return {text.Take(), TitleIn(zip, "docProps/core.xml")};
+    DocxBody body;
+    XmlStream stream(body);
+    zip.ReadInPieces("word/document.xml", [&](std::string_view piece) { stream.Feed(piece); });
+    stream.Finish();
+    return {body.Take(), TitleIn(zip, "docProps/core.xml")};
 }
 
 Extracted ReadOdt(std::string_view bytes) {

@@ -13,6 +13,15 @@ bool IsSpace(char c) {
 // U+FB00 to U+FB06, EF AC 80 to EF AC 86 in UTF-8.
 constexpr std::array<std::string_view, 7> kLigatures{"ff", "fi", "fl", "ffi", "ffl", "st", "st"};
 
+// The bytes that may start white space, a soft hyphen or a ligature.
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (const unsigned char c : {' ', '\t', '\n', '\r', '\f', '\v'}) special[c] = true;
+    special[0xC2] = true;
+    special[0xEF] = true;
+    return special;
+}();
+
 }  // namespace
 
 void ParagraphText::PutPending() {
@@ -37,14 +46,23 @@ void ParagraphText::PutPending() {
 void ParagraphText::Add(std::string_view utf8) {
     std::size_t at = 0;
     while (at < utf8.size()) {
-        // A run of ordinary bytes is copied at once.
+        // A run of ordinary bytes is copied at once, single spaces between
+        // words included.
         std::size_t end = at;
-        while (end < utf8.size() && !IsSpace(utf8[end]) && utf8[end] != '\xC2' &&
-               utf8[end] != '\xEF')
-            ++end;
+        while (end < utf8.size()) {
+            const auto c = static_cast<unsigned char>(utf8[end]);
+            if (!kSpecial[c]) {
+                ++end;
+            } else if (c == ' ' && end > at && end + 1 < utf8.size() &&
+                       !kSpecial[static_cast<unsigned char>(utf8[end + 1])]) {
+                end += 2;
+            } else {
+                break;
+            }
+        }
         if (end > at) {
             PutPending();
-            text_.append(utf8.substr(at, end - at));
+            text_.append(utf8.data() + at, end - at);
             at = end;
             continue;
         }

@@ -35,6 +35,8 @@ class ParagraphText {
     void LineBreak() { Ask(Break::Line); }
     void EndParagraph() { Ask(Break::Paragraph); }
     bool Empty() const { return text_.empty(); }
+    // Room for a text of about this many bytes, taken at once.
+    void Reserve(std::size_t bytes) { text_.reserve(bytes); }
     std::string Take() { return std::move(text_); }
 
   private:

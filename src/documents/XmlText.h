@@ -42,3 +42,40 @@ void WalkXml(const pugi::xml_node& root, Enter enter, Leave leave) {
 }
 
 }  // namespace lintavo::documents
+
+namespace lintavo::documents {
+
+// What a streamed document holds, in order: elements by their local name
+// (without the namespace prefix) and the text between them, in UTF-8.
+class XmlEvents {
+  public:
+    virtual ~XmlEvents() = default;
+    virtual void Start(std::string_view localName) = 0;
+    virtual void End(std::string_view localName) = 0;
+    virtual void Text(std::string_view utf8) = 0;
+};
+
+// XML given in pieces, read as it comes by libxml2's SAX parser, so that a
+// large document is never held whole nor as a tree. The same rules as
+// ParseXml: entities declared anywhere refuse the document
+// (DocumentError(XmlEntities)), nothing is fetched, and XML that does not
+// parse is DocumentError(DamagedContainer).
+class XmlStream {
+  public:
+    explicit XmlStream(XmlEvents& events);
+    ~XmlStream();
+    XmlStream(const XmlStream&) = delete;
+    XmlStream& operator=(const XmlStream&) = delete;
+
+    void Feed(std::string_view piece);
+    // The end of the document: throws if it is not whole.
+    void Finish();
+
+  private:
+    void Check();
+
+    struct Parser;
+    Parser* parser_;
+};
+
+}  // namespace lintavo::documents

@@ -44,7 +44,8 @@ bool ZipArchive::Has(const std::string& name) const {
     return zip_name_locate(zip_, name.c_str(), 0) >= 0;
 }
 
-std::string ZipArchive::Read(const std::string& name) {
+void ZipArchive::ReadInPieces(const std::string& name,
+                              const std::function<void(std::string_view)>& piece) {
     const zip_int64_t index = zip_name_locate(zip_, name.c_str(), 0);
     zip_stat_t stat;
     if (index < 0 || zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &stat) != 0)
@@ -54,7 +55,6 @@ std::string ZipArchive::Read(const std::string& name) {
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(
         zip_fopen_index(zip_, static_cast<zip_uint64_t>(index), 0), &zip_fclose);
     if (!file) throw DocumentError(DamagedContainer);
-    std::string bytes;
     char buffer[65536];
     for (;;) {
         const zip_int64_t count = zip_fread(file.get(), buffer, sizeof buffer);
@@ -62,8 +62,21 @@ std::string ZipArchive::Read(const std::string& name) {
         if (count == 0) break;
         if (static_cast<std::uint64_t>(count) > allowance_) throw DocumentError(ArchiveTooLarge);
         allowance_ -= static_cast<std::uint64_t>(count);
-        bytes.append(buffer, static_cast<std::size_t>(count));
+        piece(std::string_view(buffer, static_cast<std::size_t>(count)));
     }
+}
+
+std::string ZipArchive::Read(const std::string& name) {
+    std::string bytes;
+    // The declared size is within the allowance (or the reading stops at
+    // once): take it in one piece rather than copying a large entry as it grows.
+    if (const zip_int64_t index = zip_name_locate(zip_, name.c_str(), 0); index >= 0) {
+        zip_stat_t stat;
+        if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+            (stat.valid & ZIP_STAT_SIZE) && stat.size <= allowance_)
+            bytes.reserve(static_cast<std::size_t>(stat.size));
+    }
+    ReadInPieces(name, [&](std::string_view piece) { bytes.append(piece); });
     return bytes;
 }
 

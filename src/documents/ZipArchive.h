@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,9 @@ class ZipArchive {
     // The entry's bytes; throws DocumentError(DamagedContainer) when it is
     // missing or damaged.
     std::string Read(const std::string& name);
+    // The same bytes handed to `piece` as they are expanded, a few KiB at a
+    // time, for a reader that need not hold them all.
+    void ReadInPieces(const std::string& name, const std::function<void(std::string_view)>& piece);
 
   private:
     struct zip* zip_ = nullptr;

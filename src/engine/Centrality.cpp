@@ -1,4 +1,5 @@
 #include "engine/Centrality.h"
+#include "engine/SentenceEnds.h"
 
 #include "engine/Language.h"
 #include "engine/Summarizer.h"
@@ -91,6 +92,17 @@ const char* StemmerOf(Language language) {
 bool Unclosed(char16_t last) {
     return std::u16string_view(u".?!\"')]:;\u2019\u201D\u2026\u3002\uFF01\uFF1F").find(last) ==
            std::u16string_view::npos;
+}
+
+// An item of a list (two or more lines in a row that begin with a list
+// marker) is what the list has to say, with or without a closing mark; a
+// numbered heading on its own ("2. Results") stays a heading.
+void SetListItems(std::vector<uint8_t>& unclosed, const std::vector<uint8_t>& listItems) {
+    for (std::size_t s = 0; s < unclosed.size(); ++s) {
+        if (listItems[s] &&
+            ((s > 0 && listItems[s - 1]) || (s + 1 < listItems.size() && listItems[s + 1])))
+            unclosed[s] = 0;
+    }
 }
 
 }  // namespace
@@ -263,7 +275,12 @@ void Summarizer::RankByCentrality() {
             starts.reserve(count + 1);
             paragraphs.reserve(count);
             unclosed.reserve(count);
-            const auto lastUnitUnclosed = [&](std::size_t end) {
+            // A line without a closing mark is a heading, unless it is one
+            // of a list's items (SetListItems).
+            std::vector<uint8_t> listItems;
+            listItems.reserve(count);
+            const auto lastUnitUnclosed = [&](std::size_t begin, std::size_t end) {
+                listItems.push_back(SentenceEnds::ListMarkerEnd(Source, begin) != 0);
                 return static_cast<uint8_t>(end > 0 && Unclosed(Source[end - 1]));
             };
             if (keepTokens_) {
@@ -273,13 +290,16 @@ void Summarizer::RankByCentrality() {
                     });
                     starts.push_back(static_cast<int32_t>(words.size()));
                     paragraphs.push_back(sentence.Paragraph);
+                    std::size_t begin = 0;
                     std::size_t end = 0;
                     if (sentence.LastWord >= sentence.FirstWord && sentence.LastWord > 0) {
                         const WordInstance& last =
                             WordSequence[static_cast<std::size_t>(sentence.LastWord - 1)];
+                        begin =
+                            WordSequence[static_cast<std::size_t>(sentence.FirstWord - 1)].Start;
                         end = last.Start + last.Length;
                     }
-                    unclosed.push_back(lastUnitUnclosed(end));
+                    unclosed.push_back(lastUnitUnclosed(begin, end));
                 }
             } else {
                 std::size_t paragraph = 0;
@@ -290,10 +310,12 @@ void Summarizer::RankByCentrality() {
                     starts.push_back(static_cast<int32_t>(at));
                     FollowParagraphs(paragraph, index);
                     paragraphs.push_back(ParagraphStarts[paragraph].Paragraph);
-                    unclosed.push_back(
-                        lastUnitUnclosed(static_cast<std::size_t>(FinishedRange(index).End)));
+                    const TextRange range = FinishedRange(index);
+                    unclosed.push_back(lastUnitUnclosed(static_cast<std::size_t>(range.Begin),
+                                                        static_cast<std::size_t>(range.End)));
                 }
             }
+            SetListItems(unclosed, listItems);
             std::vector<std::u16string_view> forms(static_cast<std::size_t>(Words.Count()) + 1);
             for (int32_t position = 1; position <= Words.Count(); ++position)
                 forms[static_cast<std::size_t>(position)] = Words.Item(position).Token;

@@ -107,6 +107,7 @@ bool Summarizer::ParseInParallel() {
             parts[i].summarizer = std::make_unique<Summarizer>(parts[i].errors, rules_);
             Summarizer* const part = parts[i].summarizer.get();
             part->keepTokens_ = false;
+            part->stop_ = stop_;
             workers.emplace_back([&, i, part] {
                 most[i + 1] = MostSentences(stretch(i + 1));
                 counted.count_down();
@@ -134,6 +135,7 @@ bool Summarizer::ParseInParallel() {
     } catch (const std::exception&) {
         // No thread to spare, or no memory for a part.
     }
+    if (stopped()) return true;  // nothing more is to be done with what was read
     const bool complete = firstRead && std::ranges::all_of(parts, [](const Part& part) {
                               return part.read && part.errors.reports.empty();
                           });

@@ -106,6 +106,7 @@ void Summarizer::ScoreSentences() {
                      nextWord = std::min(nextWord, WordIds.size());
                      std::size_t paragraph = ParagraphIndex(from);
                      for (std::size_t index = from; index < to; ++index) {
+                         if (index % 4096 == 0 && stopped()) break;
                          FinishedSentence& sentence = Finished[index];
                          FollowParagraphs(paragraph, index);
                          double sum = 0;

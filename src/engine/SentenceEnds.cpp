@@ -2,6 +2,8 @@
 
 #include "engine/Unicode.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <array>
 
@@ -37,7 +39,53 @@ bool AfterGreekWord(const ParsedToken* previous, std::u16string_view text) {
            Unicode::ScriptOfWord(previous->Token(text)) == Unicode::Script::Greek;
 }
 
+constexpr bool IsSpaceOrTab(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+
+// What may begin a heading's next line.
+bool IsCapitalOrDigit(char32_t c) {
+    if (c < 0x80) return (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+    const int8_t type = u_charType(static_cast<UChar32>(c));
+    return type == U_UPPERCASE_LETTER || type == U_TITLECASE_LETTER ||
+           type == U_DECIMAL_DIGIT_NUMBER;
+}
+
 }  // namespace
+
+// Only the white space after a token may hold a line break: it tells where
+// the next line begins, and whether the break ends the sentence.
+bool SentenceEnds::AtWhiteSpace(bool closes, std::size_t tokenEnd, std::u16string_view text,
+                                std::size_t next) {
+    if (std::find(text.begin() + tokenEnd, text.begin() + next, u'\n') == text.begin() + next)
+        return closes;
+    const std::size_t lineLength = tokenEnd - lineStart_;
+    StartLine(text, next);
+    if (closes || next >= text.size()) return closes;
+    if (markerEnd_ != 0) return true;
+    return lineLength <= LongestHeading && !IsMark(text[tokenEnd - 1]) &&
+           IsCapitalOrDigit(Unicode::At(text.data(), next, text.size()).value);
+}
+
+std::size_t SentenceEnds::ListMarkerEnd(std::u16string_view text, std::size_t at) {
+    const std::size_t size = text.size();
+    if (at >= size) return 0;
+    const char16_t c = text[at];
+    if (c == u'-' || c == u'*' || c == u'+' || c == u'\u2022' || c == u'\u2013')
+        return at + 1 < size && IsSpaceOrTab(text[at + 1]) ? at + 1 : 0;
+    // A number of up to three digits, so that a year at the start of a
+    // wrapped line ("in\n1998. Then") still ends its sentence; or one letter.
+    std::size_t end = at;
+    while (end < size && end - at < 4 && text[end] >= u'0' && text[end] <= u'9') ++end;
+    if (end == at || end - at > 3) {
+        const Unicode::CodePoint letter = Unicode::At(text.data(), at, size);
+        if (Unicode::KindOf(letter.value) != Unicode::Kind::Letter) return 0;
+        end = at + letter.units;
+    }
+    if (end + 1 < size && (text[end] == u'.' || text[end] == u')') && IsSpaceOrTab(text[end + 1]))
+        return end + 1;
+    return 0;
+}
 
 // The token may be a mark or a closer: it extends the run before it, or starts
 // one, or is neither and ends any run.

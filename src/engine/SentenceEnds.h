@@ -18,9 +18,28 @@ namespace lintavo {
 // ("U.S.", "e.g.") and the like followed by a word in lower case. So "3.14",
 // "www.example.com", "Dr. Smith" and "e.g. for" stay inside one sentence,
 // and "Go." keeps its closing quotation mark.
+//
+// A single line break also ends a sentence under the natural rules where a
+// reader sees one end: before a list item ("- ", "* ", "+ ", "• ",
+// "– ", or a number or a single letter with "." or ")", then a space),
+// and after a heading, a short line with no sentence-end mark above a line
+// that begins with a capital letter or a digit. A list item's marker ("3.")
+// ends nothing. Any other line break is where a hard-wrapped line was cut:
+// the sentence goes on.
 class SentenceEnds {
   public:
     explicit SentenceEnds(SentenceRules rules) : rules_(rules) {}
+
+    // Where a line is longest and still a heading, in code units from its
+    // first token to its last: wider than a title, narrower than lines
+    // wrapped at 60 columns or more, whose breaks must not end sentences.
+    static constexpr std::size_t LongestHeading = 40;
+
+    // The reading begins with the token at `at`, at the start of a line.
+    void StartLine(std::u16string_view text, std::size_t at) {
+        lineStart_ = at;
+        markerEnd_ = rules_ == SentenceRules::Natural ? ListMarkerEnd(text, at) : 0;
+    }
 
     // `token` is the token just read, `previous` the one before it (none for
     // the first), `next` the position of the next token's first code unit
@@ -29,12 +48,16 @@ class SentenceEnds {
     bool Closes(const ParsedToken& token, const ParsedToken* previous, bool endsParagraph,
                 std::u16string_view text, std::size_t next) {
         if (rules_ == SentenceRules::Classic) return token.IsSentenceEnd;
+        bool closes = endsParagraph;
         if (token.Length != 1 || !MayEndRun(text[token.Start])) {
             runLength_ = 0;
-            return endsParagraph;
+        } else if (ClosesRun(token, previous, text, next) && token.Start >= markerEnd_) {
+            closes = true;
         }
-        const bool closes = ClosesRun(token, previous, text, next);
-        return endsParagraph || closes;
+        // Most tokens are followed by one space or by nothing: no line ends.
+        const std::size_t tokenEnd = token.Start + token.Length;
+        if (next == tokenEnd || (next == tokenEnd + 1 && text[tokenEnd] == u' ')) return closes;
+        return AtWhiteSpace(closes, tokenEnd, text, next);
     }
 
     // The marks that end a sentence: ". ? !", the ideographic and full-width
@@ -70,7 +93,13 @@ class SentenceEnds {
         return IsMarkOrCloser(c) || c == u';' || IsCloserAfterMark(c);
     }
 
+    // Where the list item's marker that begins at `at` ends, or 0 when no
+    // list item begins there.
+    static std::size_t ListMarkerEnd(std::u16string_view text, std::size_t at);
+
   private:
+    bool AtWhiteSpace(bool closes, std::size_t tokenEnd, std::u16string_view text,
+                      std::size_t next);
     bool ClosesRun(const ParsedToken& token, const ParsedToken* previous, std::u16string_view text,
                    std::size_t next);
 
@@ -81,6 +110,10 @@ class SentenceEnds {
     bool runHasWideMark_ = false;
     // The word written directly before the run; Length 0 when there is none.
     ParsedToken wordBeforeRun_{};
+    // The first token of the current line, and the end of its list item's
+    // marker (0 when it has none).
+    std::size_t lineStart_ = 0;
+    std::size_t markerEnd_ = 0;
 };
 
 }  // namespace lintavo

@@ -94,8 +94,11 @@ void Summarizer::Run(double Percentage) {
     Summary.clear();  // 108
     TotalRealWordsInSummary = 0;
     SourceLength = static_cast<int32_t>(Source.size());  // 112
+    // The long steps look at the stop token every so often, and a step
+    // called off leaves a model that no later step is to see.
     if (keepTokens_ || !ParseInParallel())
         Parse(Source, 0, Source.size(), MostSentences(Source));  // 114
+    if (stopped()) return;
     if (!keepTokens_) FinishSentences();
     TellLanguage();
     SortWordsByOccurance();  // 118
@@ -103,6 +106,7 @@ void Summarizer::Run(double Percentage) {
         ScoreSentences();  // 120
     else
         RankByCentrality();
+    if (stopped()) return;
     PrepareSelection();
     Select(Percentage);  // 116, 122 .. 130
     if (selectionOnly_) {

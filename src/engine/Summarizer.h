@@ -11,6 +11,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,13 @@ class Summarizer {
     // default) goes back to the Percentage. The selection stays the lowest
     // score level whose sentences fit, counted in the length's unit.
     void SetLength(SummaryLength length) { length_ = length; }
+
+    // Lets another thread call off the summaries to come, such as that of a
+    // huge file whose run was stopped: a summary called off ends within a few
+    // milliseconds, with an empty Summary and the model of what was read so
+    // far, which is of no use but to be thrown away.
+    void SetStopToken(std::stop_token stop) { stop_ = std::move(stop); }
+    bool stopped() const { return stop_.stop_requested(); }
 
     // Chooses the sentences for another share of the text already summarized,
     // without parsing or scoring it again: the budget, the chosen level, the
@@ -260,6 +268,7 @@ class Summarizer {
     int32_t ChosenLevel = -1;
     int32_t Budget = 0;
     SummaryLength length_;  // a percent: the Percentage decides
+    std::stop_token stop_;
 };
 
 }  // namespace lintavo

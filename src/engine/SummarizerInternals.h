@@ -29,8 +29,10 @@ inline int32_t ToInt32(double value) {
 }
 
 // The most sentences the text can have: each but the last ends with a
-// sentence-end mark or at a paragraph break, and a paragraph break takes two
-// line feeds. One quick pass, for the reservations before parsing.
+// sentence-end mark or at a line feed (a paragraph break, or under the natural
+// rules a list item or a heading). The natural rules' marks beyond ASCII
+// count, and so does ";" near letters beyond ASCII (it ends a sentence after a
+// Greek word). One quick pass, for the reservations before parsing.
 std::size_t MostSentences(std::u16string_view text);
 
 // Runs work(from, to, half) for the items [0, middle) here and, when middle

@@ -170,6 +170,7 @@ bool Summarizer::Parse(std::u16string_view text, std::size_t begin, std::size_t 
     int32_t k = 1;               // 110
     bool newSentenceDue = true;  // 112
     SentenceEnds ends(rules_);
+    ends.StartLine(text, p);
     cutEnd_ = 0;
     bool read = true;
     // Counted apart from the word table while reading: a small array stays
@@ -181,6 +182,7 @@ bool Summarizer::Parse(std::u16string_view text, std::size_t begin, std::size_t 
     bool hasPrevious = false;
 
     while (true) {
+        if (j % 16384 == 1 && stopped()) break;  // from the first token on
         ParsedToken w;
         bool EndsParagraph = false;
         bool delivered = false;
@@ -263,9 +265,31 @@ void Summarizer::FinishSentences() {
 
 namespace SummarizerInternals {
 
+namespace {
+
+// The marks beyond ASCII that may end a sentence under the natural rules, and
+// ";" (after a Greek word): written as compares the compiler vectorizes.
+constexpr int WideMarks(char16_t c) {
+    return (c == u'\u3002') + (c == u'\uFF01') + (c == u'\uFF1F') + (c == u'\uFF61') +
+           (c == u'\u037E') + (c == u'\u061F') + ((c | 1) == u'\u0965') + (c == u'\u203C') +
+           (static_cast<char16_t>(c - u'\u2047') < 3) + (c == u';');
+}
+
+constexpr bool CountsEveryMark() {
+    for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+        if ((WideMarks(static_cast<char16_t>(c)) != 0) != SentenceEnds::IsMark(static_cast<char16_t>(c)))
+            return false;
+    }
+    return WideMarks(u';') == 1;
+}
+static_assert(CountsEveryMark(), "WideMarks and SentenceEnds::IsMark differ");
+
+}  // namespace
+
 std::size_t MostSentences(std::u16string_view text) {
     // Blocks of a fixed length with 16-bit counters: a loop the compiler
-    // vectorizes even at -O2.
+    // vectorizes even at -O2. The marks beyond ASCII are looked for only in
+    // a block that has a code unit as high as the lowest of them.
     constexpr std::size_t Block = 64;
     const char16_t* const units = text.data();
     std::size_t marks = 0;
@@ -274,19 +298,25 @@ std::size_t MostSentences(std::u16string_view text) {
     for (; at + Block <= text.size(); at += Block) {
         uint16_t blockMarks = 0;
         uint16_t blockLineFeeds = 0;
+        char16_t high = 0;
         for (std::size_t i = at; i < at + Block; ++i) {
             const char16_t c = units[i];
             blockMarks += (c == u'.') + (c == u'?') + (c == u'!');
             blockLineFeeds += c == u'\n';
+            high |= c;
+        }
+        if (high >= u'\u037E') {
+            for (std::size_t i = at; i < at + Block; ++i)
+                blockMarks += static_cast<uint16_t>(WideMarks(units[i]));
         }
         marks += blockMarks;
         lineFeeds += blockLineFeeds;
     }
     for (; at < text.size(); ++at) {
-        marks += IsSentenceEnd(units[at]);
+        marks += IsSentenceEnd(units[at]) || WideMarks(units[at]) != 0;
         lineFeeds += units[at] == u'\n';
     }
-    return marks + lineFeeds / 2 + 1;
+    return marks + lineFeeds + 1;
 }
 
 }  // namespace SummarizerInternals

@@ -5,6 +5,8 @@
 #include <unicode/uscript.h>
 #include <unicode/ustring.h>
 
+#include <atomic>
+
 namespace lintavo::Unicode {
 
 namespace {
@@ -39,13 +41,7 @@ bool IsSpacelessScript(UScriptCode script) {
     }
 }
 
-}  // namespace
-
-Kind KindOf(char32_t c) {
-    if (c < 0x80) {
-        if (IsAsciiLetter(c)) return Kind::Letter;
-        return c >= U'0' && c <= U'9' ? Kind::Digit : Kind::Other;
-    }
+Kind KindFromIcu(char32_t c) {
     switch (u_charType(static_cast<UChar32>(c))) {
         case U_UPPERCASE_LETTER:
         case U_LOWERCASE_LETTER:
@@ -73,6 +69,30 @@ Kind KindOf(char32_t c) {
         default:
             return Kind::Other;
     }
+}
+
+// What the Basic Multilingual Plane's code points are, found out on first
+// meeting: ICU's character data takes several lookups per code point, and a
+// text uses few code points many times. 0 is not yet known, else the kind + 1.
+// Relaxed atomics, as reading threads may fill in the same entry with the
+// same value.
+std::atomic<std::uint8_t> BmpKinds[0x10000];
+
+}  // namespace
+
+Kind KindOf(char32_t c) {
+    if (c < 0x80) {
+        if (IsAsciiLetter(c)) return Kind::Letter;
+        return c >= U'0' && c <= U'9' ? Kind::Digit : Kind::Other;
+    }
+    if (c >= 0x10000) return KindFromIcu(c);
+    std::atomic<std::uint8_t>& known = BmpKinds[c];
+    if (const std::uint8_t value = known.load(std::memory_order_relaxed); value != 0)
+        return static_cast<Kind>(value - 1);
+    const Kind kind = KindFromIcu(c);
+    known.store(static_cast<std::uint8_t>(static_cast<std::uint8_t>(kind) + 1),
+                std::memory_order_relaxed);
+    return kind;
 }
 
 Script ScriptOf(char32_t c) {

@@ -41,6 +41,7 @@ struct BatchRun::Shared {
     bool inFile = false;           // a file is in hand
     bool writing = false;          // and its result is being written
     int unanswered = 0;            // files sent to the window and not yet taken
+    std::stop_source giveUp;       // calls off the condensing of the file in hand
 };
 
 QString OutcomeText(const OneFileResult& done, const QStringList& failures) {
@@ -94,13 +95,15 @@ void BatchRun::Work(BatchRun* self, std::shared_ptr<Shared> run) {
             if (run->stop) break;
             run->inFile = true;
         }
+        if (self->inHand_) self->inHand_(i + 1, run->giveUp.get_token());
         RecordingReporter kept;  // shown by the window's thread once the file is done
         Trap trap(kept, BatchRunOrigin);
         // Held once however often the call is copied on its way: a large
         // text's result is large.
         auto done = std::make_shared<const OneFileResult>(
             SummarizeOneFile(run->sources[i], run->sliderValue, run->choice, batch, trap,
-                             SentenceRules::Natural, run->ranking, mayWrite));
+                             SentenceRules::Natural, run->ranking, mayWrite,
+                             run->giveUp.get_token()));
         std::unique_lock lock(run->mutex);
         run->inFile = false;
         run->writing = false;
@@ -157,6 +160,7 @@ void BatchRun::GiveUpFileInHand() {
     // being written is written whole and reported.
     if (!run_->inFile || run_->writing) return;
     run_->givenUp = true;
+    run_->giveUp.request_stop();
     // After the results the worker has already sent, which the run counts.
     QMetaObject::invokeMethod(
         this, [this, run = run_] { End(run); }, Qt::QueuedConnection);
@@ -182,6 +186,7 @@ void BatchRun::Abandon() {
         run_->stop = true;
         run_->givenUp = true;
     }
+    run_->giveUp.request_stop();
     run_->wake.notify_all();
     run_.reset();
 }

@@ -8,7 +8,9 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace lintavo {
 
@@ -39,14 +41,20 @@ class BatchRun : public QObject {
     void Start(const QStringList& sources, int sliderValue, const SaveChoice& choice,
                Ranking ranking = Ranking::Frequency);
     // Ends the run after the file in hand: no further file starts. A file
-    // still being condensed after the grace is given up (its
-    // result is not written) rather than waited for; one being written is
-    // written whole. Then `stopped` says how far the run got, or `finished`
-    // when the last file was done all the same.
+    // still being condensed after the grace is given up: its condensing is
+    // called off and nothing of it is written, so the worker is soon free for
+    // another run. One being written is written whole. Then `stopped` says
+    // how far the run got, or `finished` when the last file was done all the
+    // same.
     void Stop();
     // No further file is started and nothing more is reported; the file in
     // hand is written whole or not at all.
     void Abandon();
+
+    // For tests: called on the worker as it takes a file in hand, before
+    // reading it, with the token that gives the file up.
+    using InHandHook = std::function<void(int position, std::stop_token giveUp)>;
+    void SetInHandHook(InHandHook hook) { inHand_ = std::move(hook); }
 
   signals:
     // After its reports have been shown; positions count from 1, in order.
@@ -69,6 +77,7 @@ class BatchRun : public QObject {
     std::shared_ptr<Shared> run_;  // the run in progress, none between runs
     int done_ = 0;
     QTimer grace_;
+    InHandHook inHand_;
     QThreadPool worker_;
 };
 

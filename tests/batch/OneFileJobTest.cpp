@@ -388,6 +388,29 @@ TEST_F(OneFileJobTest, WritesNothingWhenTheGateSaysNoAtTheLastMoment) {
     }
 }
 
+// A file given up while it is condensed has no result at all, and its older
+// result stays.
+TEST_F(OneFileJobTest, WritesNothingOfAFileCalledOffWhileItIsCondensed) {
+    const QString source = Write("a.txt", "Apple apple berry. Cherry.");
+    const QString old = Write("a_Summarized.txt", "an older result");
+    RecordingReporter reporter;
+    Trap trap(reporter, BatchRunOrigin);
+    BatchSources batch({source});
+    std::stop_source giveUp;
+    giveUp.request_stop();
+    const OneFileResult done =
+        SummarizeOneFile(source, 70, {}, batch, trap, SentenceRules::Natural, Ranking::Frequency,
+                         {}, giveUp.get_token());
+    EXPECT_FALSE(done.Result);
+    EXPECT_FALSE(done.Written);
+    EXPECT_EQ(Read(old), "an older result");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"a.txt", "a_Summarized.txt"}));
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].line, 150);
+    EXPECT_EQ(reporter.reports[0].description, "Stopped before the text was condensed");
+}
+
 TEST_F(OneFileJobTest, WritesNoResultForASourceThatCannotBeRead) {
     QDir().mkpath(Path("out"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.txt")).constData(), 0600), 0);

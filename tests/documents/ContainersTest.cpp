@@ -37,6 +37,31 @@ TEST(DocxTest, GivesParagraphsTitleAndCellsButNotDeletionsOrFieldCodes) {
     EXPECT_EQ(extracted.Title, "The Report");
 }
 
+std::string DocxOfBody(const std::string& documentXml) {
+    return MakeZip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", documentXml}});
+}
+
+// The body is read as it is expanded, in pieces that end anywhere: a run's
+// text is whole however the parser hands it over, and what follows the root
+// element is not looked at.
+TEST(DocxTest, ReadsTheBodyAsItComesInPieces) {
+    const std::string open =
+        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
+    EXPECT_EQ(ReadDocx(DocxOfBody(open + "<w:p><w:r><w:t>x<!-- note -->z <![CDATA[a <b>]]></w:t>"
+                                         "</w:r></w:p></w:body></w:document><after/>junk"))
+                  .Text,
+              "xz a <b>");
+    std::string body;
+    std::string expected;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string words = "paragraph " + std::to_string(i) + " of the long body";
+        body += "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:t>" + words + "</w:t></w:r></w:p>";
+        expected += (i == 0 ? "" : "\n\n") + words;
+    }
+    EXPECT_EQ(ReadDocx(DocxOfBody(open + body + "</w:body></w:document>")).Text, expected);
+    EXPECT_EQ(ErrorOf(ReadDocx, DocxOfBody(open + body)), DamagedContainer);
+}
+
 TEST(OdtTest, GivesParagraphsHeadingsAndTitleButNotNotes) {
     const std::string body =
         "<text:h text:outline-level=\"1\">Part Two</text:h>"

@@ -64,7 +64,31 @@ INSTANTIATE_TEST_SUITE_P(
              "<tr><td>a2</td><td>b2</td></tr></table>",
              "one\n\ntwo\n\na1\n\nb1\n\na2\n\nb2", ""},
         Case{"line_breaks_kept", "<p>first line<br>second line</p>", "first line\nsecond line", ""},
-        Case{"windows_1252_bytes", "<p>caf\xE9 \x93quoted\x94</p>", "café \u201Cquoted\u201D", ""}),
+        Case{"windows_1252_bytes", "<p>caf\xE9 \x93quoted\x94</p>", "café \u201Cquoted\u201D", ""},
+        Case{"end_tags_that_close_nothing_and_cells_outside_a_table_do_not_break",
+             "<p>one</div> two <td>three</p>four", "one two three\n\nfour", ""},
+        Case{"references_as_browsers_read_them",
+             "<p>&copy 2024 &#150; caf&eacute &amp &notit; &#x1F600; &#0; &bogus; &#xD800;</p>",
+             "© 2024 \u2013 café & ¬it; 😀 \uFFFD &bogus; \uFFFD", ""},
+        Case{"comments_and_declarations_of_every_form",
+             "<p>a<!-->b<!--->c<!-- x -- y -->d<?php echo 1; ?>e<!DOCTYPE x>f</>g</ 1>h</p>",
+             "abcdefgh", ""},
+        Case{"drawings_buttons_and_menus_hidden_until_the_page_goes_on",
+             "<p>see<svg><text>drawn</text></svg> the <button>Click</button><select><option>x"
+             "</select>form<svg><g>hidden<p>back</p><math/>on",
+             "see the form\n\nback\n\non", ""},
+        Case{"raw_text_shown_or_hidden",
+             "<div><xmp><b>shown</b></xmp><textarea><p>typed</textarea><script>if (a </scripts> b) "
+             "{}</script>after<plaintext><p>rest</plaintext>",
+             "<b>shown</b>after<p>rest</plaintext>", ""},
+        Case{"a_title_in_the_body_is_text",
+             "<head><title>Head</title><noscript><link></noscript></head><body><p>x</p>"
+             "<title>Body &amp; soul</title>",
+             "x\n\nBody & soul", "Head"},
+        Case{"quoted_attributes_and_self_closing_tags",
+             "<p title=\"a > b\" data-x='c > d' hidden>quoted</p><p/>after<br/>line</br>two"
+             "<img alt=\"not text\">",
+             "quoted\n\nafter\nline\ntwo", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HtmlDepthTest, ThousandsOfNestedElementsAreRead) {
@@ -72,6 +96,18 @@ TEST(HtmlDepthTest, ThousandsOfNestedElementsAreRead) {
     for (int i = 0; i < 3000; ++i) html += "<div>";
     html += "deep words";
     EXPECT_EQ(ReadHtml(html).Text, "deep words");
+}
+
+// Each element costs the same however deep it lies: a page nested hundreds
+// of thousands deep is read in one pass.
+TEST(HtmlDepthTest, HundredsOfThousandsOfNestedElementsAreReadInOnePass) {
+    constexpr int kDepth = 300000;
+    std::string html;
+    for (int i = 0; i < kDepth; ++i) html += "<div><span><svg><g>";
+    html += "hidden";
+    for (int i = 0; i < kDepth; ++i) html += "</g></svg></span></div>";
+    html += "<p>after";
+    EXPECT_EQ(ReadHtml(html).Text, "after");
 }
 
 class MarkdownTest : public ::testing::TestWithParam<Case> {};

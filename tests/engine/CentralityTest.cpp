@@ -184,5 +184,18 @@ TEST(Centrality, LinesWithoutMarksCompeteWhenTheTextHasNothingElse) {
               std::vector<std::u16string>{u"Paint the harbour walls soon."});
 }
 
+TEST(Centrality, ListItemsCompeteBesideSentencesAndHeadingsDoNot) {
+    // The items of a list say what the text has to say, periods or not; a
+    // heading, numbered or not, is no candidate.
+    const std::u16string text =
+        u"2. Harbour work\nThe harbour walls need paint before the storms.\nShopping\n"
+        u"- harbour paint for the walls\n- brushes for the harbour walls\n- bread for aunt Mary";
+    EXPECT_EQ(KeptOf(text, 0.99),
+              (std::vector<std::u16string>{u"The harbour walls need paint before the storms.",
+                                           u"- harbour paint for the walls",
+                                           u"- brushes for the harbour walls",
+                                           u"- bread for aunt Mary"}));
+}
+
 }  // namespace
 }  // namespace lintavo

@@ -164,23 +164,38 @@ TEST(LanguageTest, IgnoredWords) {
     }
 }
 
+// Asked twice: the second answer comes from what the first found out.
 TEST(UnicodeTest, Kinds) {
-    EXPECT_EQ(Unicode::KindOf(U'a'), Kind::Letter);
-    EXPECT_EQ(Unicode::KindOf(U'7'), Kind::Digit);
-    EXPECT_EQ(Unicode::KindOf(U'.'), Kind::Other);
-    EXPECT_EQ(Unicode::KindOf(U'é'), Kind::Letter);
-    EXPECT_EQ(Unicode::KindOf(U'Ж'), Kind::Letter);
-    EXPECT_EQ(Unicode::KindOf(U'ع'), Kind::Letter);
-    EXPECT_EQ(Unicode::KindOf(U'\u0301'), Kind::Mark);
-    EXPECT_EQ(Unicode::KindOf(U'\u0663'), Kind::Digit);  // Arabic-Indic three
-    EXPECT_EQ(Unicode::KindOf(U'\uFF15'), Kind::Digit);  // full-width five
-    EXPECT_EQ(Unicode::KindOf(U'漢'), Kind::Spaceless);
-    EXPECT_EQ(Unicode::KindOf(U'か'), Kind::Spaceless);
-    EXPECT_EQ(Unicode::KindOf(U'ー'), Kind::Spaceless);
-    EXPECT_EQ(Unicode::KindOf(U'ก'), Kind::Spaceless);
-    EXPECT_EQ(Unicode::KindOf(U'한'), Kind::Letter);
-    EXPECT_EQ(Unicode::KindOf(U'\U00020000'), Kind::Spaceless);
-    EXPECT_EQ(Unicode::KindOf(U'。'), Kind::Other);
+    struct Case {
+        char32_t point;
+        Kind kind;
+    };
+    constexpr Case cases[] = {
+        {U'a', Kind::Letter},
+        {U'7', Kind::Digit},
+        {U'.', Kind::Other},
+        {U'é', Kind::Letter},
+        {U'Ж', Kind::Letter},
+        {U'ع', Kind::Letter},
+        {U'\u0301', Kind::Mark},
+        {U'\u0663', Kind::Digit},  // Arabic-Indic three
+        {U'\uFF15', Kind::Digit},  // full-width five
+        {U'漢', Kind::Spaceless},
+        {U'か', Kind::Spaceless},
+        {U'ー', Kind::Spaceless},
+        {U'ก', Kind::Spaceless},
+        {U'한', Kind::Letter},
+        {U'\U00020000', Kind::Spaceless},
+        {U'。', Kind::Other},
+        {U'\uFFFF', Kind::Other},
+        {U'\uE000', Kind::Other},  // private use
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(Unicode::KindOf(c.point), c.kind)
+                << "U+" << std::hex << static_cast<std::uint32_t>(c.point) << ", round " << round;
+        }
+    }
     EXPECT_TRUE(Unicode::IsLowerCase(U'т'));
     EXPECT_FALSE(Unicode::IsLowerCase(U'Т'));
     EXPECT_FALSE(Unicode::IsLowerCase(U'漢'));
@@ -215,6 +230,37 @@ TEST(WordBreakerTest, CutsRunsWrittenWithoutSpaces) {
     EXPECT_EQ(ends, (std::vector<std::size_t>{4, 7}));
     breaker.Cut(u"", ends);
     EXPECT_EQ(ends, (std::vector<std::size_t>{0}));
+}
+
+// Runs met again are cut from memory: the cuts must be the dictionary's,
+// whatever came between, for short runs, one-character runs and runs too long
+// to keep.
+TEST(WordBreakerTest, CutsARunMetAgainAsTheFirstTime) {
+    std::u16string longRun;
+    while (longRun.size() < 300) longRun += u"รุ่นใหม่ของระบบมีโปรแกรมติดตั้งที่เร็วขึ้น";
+    const std::u16string_view runs[] = {
+        u"系统的新版本", u"新しいリリースでは", u"ภาษาไทย", u"語", u"\U00020B9F", u"\U00020B9F語",
+        u"インストーラー", longRun, u"システムの新しい版は速いインストーラーをもたらす",
+    };
+    std::vector<std::vector<std::size_t>> first;
+    for (const std::u16string_view run : runs) {
+        WordBreaker fresh;
+        first.emplace_back();
+        fresh.Cut(run, first.back());
+    }
+    EXPECT_EQ(first[3], (std::vector<std::size_t>{1}));
+    EXPECT_EQ(first[4], (std::vector<std::size_t>{2}));
+    EXPECT_EQ(first[7].back(), longRun.size());
+    EXPECT_GT(first[7].size(), 20u);
+    WordBreaker shared;
+    std::vector<std::size_t> ends;
+    for (int round = 0; round < 3; ++round) {
+        for (std::size_t i = 0; i < std::size(runs); ++i) {
+            const std::size_t at = round == 1 ? std::size(runs) - 1 - i : i;
+            shared.Cut(runs[at], ends);
+            EXPECT_EQ(ends, first[at]) << "run " << at << ", round " << round;
+        }
+    }
 }
 
 }  // namespace

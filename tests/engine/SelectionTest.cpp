@@ -72,14 +72,16 @@ TEST(Selection, AnotherShareGivesWhatAFreshSummaryGives) {
 // The model kept for selecting only, against the whole model: the same kept
 // ranges and counts for every share, selected first or again. The small texts
 // trim white space of every kind before a sentence that follows, leave the
-// last sentence open, or end in white space.
+// last sentence open, or end in white space, or hold lists and headings.
 TEST(Selection, TheModelForSelectionSelectsAsTheWholeModel) {
     std::vector<std::u16string> texts = SampleTexts();
     for (const char16_t* text :
          {u"Apple apple berry.\r\n\r\nCherry.\r\n\r\nApple  berry\r\nberry.",
           u"Storms break walls. \t\n Harbour walls hold?  Council meets\r\n\r\n",
           u"One two three four five six seven. Walls walls! Open end without a mark",
-          u"a. a. a. a. b. b. walls. walls walls.", u"", u" \n\n "})
+          u"a. a. a. a. b. b. walls. walls walls.", u"", u" \n\n ",
+          u"Walls\n- harbour walls\n- storm walls\n\n1. Walls hold.\r\n2) walls break\r\n"
+          u"Storm report\r\nWalls broke in the storm. The harbour walls held."})
         texts.emplace_back(text);
     for (const auto& [rules, ranking] : RulesAndRankings()) {
         for (const std::u16string& text : texts) {

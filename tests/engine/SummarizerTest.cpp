@@ -1,5 +1,6 @@
 #include "engine/StringProcessing.h"
 #include "engine/Summarizer.h"
+#include "engine/SummarizerInternals.h"
 
 #include "RecordingReporter.h"
 
@@ -226,6 +227,54 @@ INSTANTIATE_TEST_SUITE_P(
                      "i went home after work. / then i slept.",
                      "i went home after work. / then i slept."},
         SentenceCase{u"Stop!see Go. Mr.", "Stop!see Go. / Mr.", "Stop! / see Go. / Mr."}),
+    CaseName<SentenceCase>);
+
+// Under the natural rules a line break ends a sentence before a list item
+// and after a heading; a hard-wrapped line goes on. The classic rules end
+// sentences at marks only.
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SentenceRulesTest,
+    ::testing::Values(
+        SentenceCase{u"Notes\n- paint the fence\n- call the plumber\n* buy bread\n+ water it",
+                     "Notes / - paint the fence / - call the plumber / * buy bread / + water it",
+                     "Notes - paint the fence - call the plumber * buy bread + water it"},
+        SentenceCase{u"Tasks\r\n\u2022 fix the bike\r\n\t\u2013 read the mail",
+                     "Tasks / \\u2022 fix the bike / \\u2013 read the mail",
+                     "Tasks \\u2022 fix the bike \\u2013 read the mail"},
+        // The number's period belongs to its item.
+        SentenceCase{u"Plan\n1. dig the beds\n2. sow the beans before winter\n3. Cut the hedge.",
+                     "Plan / 1. dig the beds / 2. sow the beans before winter / 3. Cut the hedge.",
+                     "Plan 1. / dig the beds 2. / sow the beans before winter 3. / Cut the "
+                     "hedge."},
+        SentenceCase{u"a) one\nB. Two\n10) ten\n  - nested\n\nIntro.\n\n12. Item",
+                     "a) one / B. Two / 10) ten / - nested / Intro. / 12. Item",
+                     "a) one B. / Two 10) ten - nested / Intro. / 12. / Item"},
+        // Not list items: no space after the marker, a year, a decimal.
+        SentenceCase{
+            u"We use the flag\n-x or -y every day and once more on the weekend\n3.14 as pi.",
+            "We use the flag -x or -y every day and once more on the weekend 3.14 as pi.",
+            "We use the flag -x or -y every day and once more on the weekend 3. / 14 as pi."},
+        SentenceCase{u"The club was founded in the spring of the year\n1998. Then it grew.",
+                     "The club was founded in the spring of the year 1998. / Then it grew.",
+                     "The club was founded in the spring of the year 1998. / Then it grew."},
+        // A heading: at most 40 code units, no sentence-end mark at its end,
+        // a capital letter or a digit next.
+        SentenceCase{u"Results of the survey\nMost members came.\nTotals:\n42 voted.",
+                     "Results of the survey / Most members came. / Totals: / 42 voted.",
+                     "Results of the survey Most members came. / Totals: 42 voted."},
+        SentenceCase{u"A line of exactly forty code units, so a\nHeading.\n\n"
+                     u"A line of forty-one code units, no header\nHeading.",
+                     "A line of exactly forty code units, so a / Heading. / A line of forty-one "
+                     "code units, no header Heading.",
+                     "A line of exactly forty code units, so a Heading. / A line of forty-one "
+                     "code units, no header Heading."},
+        SentenceCase{u"\u0418\u0442\u043E\u0433\u0438\n\u0412\u0441\u0435.",
+                     "\\u0418\\u0442\\u043E\\u0433\\u0438 / \\u0412\\u0441\\u0435.",
+                     "\\u0418\\u0442\\u043E\\u0433\\u0438 \\u0412\\u0441\\u0435."},
+        // Hard-wrapped prose, and a short line that ends with a mark.
+        SentenceCase{u"Dear all\nwelcome back. We met Dr.\nSmith there.",
+                     "Dear all welcome back. / We met Dr. Smith there.",
+                     "Dear all welcome back. / We met Dr. / Smith there."}),
     CaseName<SentenceCase>);
 
 TEST(Summarizer, HoldsTheNineteenStopWords) {
@@ -649,6 +698,33 @@ TEST(Summarizer, RefusesATextTooLongForItsPositions) {
     EXPECT_EQ(reporter.reports[0].line, 110);
     EXPECT_NE(reporter.reports[0].description.find("too long"), std::string::npos);
     EXPECT_EQ(s.TotalRealWordsInSource, 0);
+}
+
+// The reservations are made for at most this many sentences; every mark that
+// ends one must count, alone (the short tail) and many times over (the blocks
+// the count runs in).
+TEST(Summarizer, CountsEverySentenceMarkBeforeReading) {
+    constexpr std::u16string_view texts[] = {
+        u"短い文です。次の文！三つ目？",
+        u"ｿｳﾃﾞｽ｡ﾅﾙﾎﾄﾞ｡",
+        u"هل هذا سؤال؟ نعم هو كذلك؟ ",
+        u"यह एक वाक्य है। यह दूसरा है॥ ",
+        u"Τι κάνεις; Καλά είμαι\u037E Τέλος. ",
+        u"Wow\u203C Really\u2047 Sure\u2048 Fine\u2049 ",
+        u"Shopping list\n- bread\n- milk\n",
+    };
+    for (const std::u16string_view sample : texts) {
+        for (const int copies : {1, 40}) {
+            std::u16string text;
+            for (int i = 0; i < copies; ++i) text += sample;
+            RecordingReporter reporter;
+            Summarizer s(reporter);
+            s.Summarize(text, 0.5);
+            EXPECT_GE(s.sentences().size(), static_cast<std::size_t>(2 * copies)) << Visible(text);
+            EXPECT_GE(SummarizerInternals::MostSentences(text), s.sentences().size())
+                << Visible(text);
+        }
+    }
 }
 
 TEST(StringProcessing, TestsEveryCharacter) {

@@ -243,6 +243,18 @@ class TextMaker:
         return ' '.join(case_style(self.rng, self.vocab.draw()).capitalize()
                         for _ in range(n))
 
+    def list_block(self):
+        """A list, maybe under a heading: items with every kind of marker,
+        and lines that only look like items."""
+        rng = self.rng
+        lines = [self.heading()] if rng.random() < 0.5 else []
+        for _ in range(rng.randint(1, 6)):
+            lines.append(rng.choice(['', '', ' ', '\t']) + rng.choice(LIST_MARKERS)
+                         + rng.choice([' ', ' ', ' ', '\t', '  ', ''])
+                         + self.sentence(open_end=rng.random() < 0.6))
+        return ''.join(line + rng.choice(LINE_BREAKS) for line in lines[:-1]) \
+            + lines[-1]
+
     def paragraph(self, sentences, open_end):
         rng = self.rng
         out = ''
@@ -262,6 +274,14 @@ class TextMaker:
             if f['headings'] and rng.random() < 0.15:
                 paragraphs.append(self.heading())
                 words += 2
+                if rng.random() < 0.5:
+                    # a heading directly above its text
+                    paragraphs[-1] += rng.choice(LINE_BREAKS) \
+                        + self.paragraph(rng.randint(1, 4), False)
+                continue
+            if f['headings'] and rng.random() < 0.1:
+                paragraphs.append(self.list_block())
+                words += len(paragraphs[-1].split())
                 continue
             count = rng.choice([1, 1, 2, 3, 4, 5, 6, 8, 12])
             p = self.paragraph(count, False)
@@ -393,6 +413,12 @@ def fifteen_digit_selection_case():
                          ' '.join(para3), ' '.join(tail)])
 
 
+# What may begin a list item, and what only looks like it.
+LIST_MARKERS = ['-', '*', '+', '\u2022', '\u2013', '1.', '2)', '12.', '999)',
+                '1998.', 'a.', 'B)', '\u00e9)', '\u0416.', '--', '-x', '3.14',
+                '(1)', '\u2014', '7']
+LINE_BREAKS = ['\n', '\n', '\r\n', ' \n', '\n  ', '\n\t']
+
 # Where a reader ends a sentence, and where not.
 READER_SENTENCES = [
     'Pi is 3.14 today. Next one.',
@@ -445,6 +471,15 @@ def special_case(i):
         '\r\n'.join(READER_SENTENCES) + '\r\n',
         ' '.join(READER_SENTENCES) + '\n\nEnd at quote.\u201d\r\n\r\n'
         'Next para.\n',
+        # units a reader sees: list items, headings, hard-wrapped lines
+        'Notes\n- paint the fence\n- call the plumber about the tap\n'
+        '* buy bread\n+ water plants\n\u2022 fix bike\n\u2013 read mail',
+        'Plan\n1. dig the beds\n2. sow the beans before winter\n'
+        '3. Cut the hedge.\n10) rest\na. one\nB) two\n  - nested item',
+        'Results of the survey\nMost members answered. The rest did not.\n'
+        'A line of more than forty code units and no mark\nStays glued.\n'
+        'The club was founded in\n1998. Then it grew. Work went on in\n'
+        '12. Street and stopped',
     ]
     if i < len(fixed):
         return fixed[i]

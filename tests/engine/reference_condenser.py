@@ -179,6 +179,44 @@ def is_lower_case(cp):
     return category(cp) == icu.UCharCategory.LOWERCASE_LETTER
 
 
+# Under the natural rules a line break ends a sentence before a list item and
+# after a heading: a line of at most this many code units, from its first
+# token to its last, with no sentence-end mark at its end, above a line that
+# begins with a capital letter or a digit.
+LONGEST_HEADING = 40
+LIST_BULLETS = (ord('-'), ord('*'), ord('+'), 0x2022, 0x2013)
+
+
+def is_capital_or_digit(cp):
+    return category(cp) in (icu.UCharCategory.UPPERCASE_LETTER,
+                            icu.UCharCategory.TITLECASE_LETTER,
+                            icu.UCharCategory.DECIMAL_DIGIT_NUMBER)
+
+
+def list_marker_end(units, i):
+    """Where the list item's marker at units[i] (0-based) ends, or 0 when no
+    list item begins there: a bullet, or a number of at most three ASCII
+    digits or a single letter followed by "." or ")", then a space or a
+    tab."""
+    n = len(units)
+    if i >= n:
+        return 0
+    if units[i] in LIST_BULLETS:
+        return i + 1 if i + 1 < n and units[i + 1] in (SPACE, TAB) else 0
+    end = i
+    while end < n and end - i < 4 and is_digit(units[end]):
+        end += 1
+    if end == i or end - i > 3:
+        cp, length = code_point_at(units, i)
+        if kind(cp) != LETTER:
+            return 0
+        end = i + length
+    if end + 1 < n and units[end] in (PERIOD, ord(')')) \
+            and units[end + 1] in (SPACE, TAB):
+        return end + 1
+    return 0
+
+
 def code_point_at(units, i):
     """The code point starting at units[i] (0-based) and its length."""
     u = units[i]
@@ -442,6 +480,8 @@ class WordInstance:
         self.Token = []            # code units, as written in the text
         self.IsSentenceEnd = False
         self.FollowedByWhitespace = False
+        self.Start = 0             # where it begins in the text (from 0)
+        self.Next = 0              # where the token after it begins
 
 
 class WordInfo:
@@ -601,10 +641,28 @@ class Summarizer:
             tokens.append((w, info, ends_paragraph))
         if self.Rules == NATURAL:
             sequence = [t[0] for t in tokens]
+            units = self.Source
+            line_start = sequence[0].Start if sequence else 0
+            marker_end = list_marker_end(units, line_start)
             for j in range(1, len(tokens) + 1):
                 w, info, ends_paragraph = tokens[j - 1]
-                w.IsSentenceEnd = (ends_paragraph
-                                   or self.ClosesSentence(sequence, j))
+                # A list item's marker ("3.") ends nothing.
+                closes = ends_paragraph or (self.ClosesSentence(sequence, j)
+                                            and w.Start >= marker_end)
+                token_end = w.Start + len(w.Token)
+                if LF in units[token_end:w.Next]:
+                    line_length = token_end - line_start
+                    line_start = w.Next
+                    marker_end = list_marker_end(units, w.Next)
+                    if not closes and w.Next < len(units):
+                        # before a list item, or after a heading
+                        closes = marker_end != 0 or (
+                            line_length <= LONGEST_HEADING
+                            and units[token_end - 1] not in SENTENCE_END_MARKS
+                            and units[token_end - 1] not in NATURAL_MARKS
+                            and is_capital_or_digit(
+                                code_point_at(units, w.Next)[0]))
+                w.IsSentenceEnd = closes
 
         j = 1
         k = 1
@@ -779,6 +837,7 @@ class Summarizer:
         ends_paragraph = False
         info = None
         w = WordInstance()
+        w.Start = p - 1
         c = self._char(p)
         if self.Rules == NATURAL:
             w.Token, is_word, p = self.NaturalToken(p)
@@ -831,6 +890,7 @@ class Summarizer:
         if line_feeds >= 2:
             ends_paragraph = True
             w.IsSentenceEnd = True
+        w.Next = p - 1
         return w, p, info, ends_paragraph
 
     def TellLanguage(self):

@@ -11,6 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+
 namespace lintavo {
 namespace {
 
@@ -29,34 +35,56 @@ QByteArray LongText() {
     return text;
 }
 
+// However fast the machine, the worker holds the long text until Stop has
+// given it up, so that it is in hand when the grace ends; the engine is then
+// called off and the worker soon free.
 TEST_F(BatchRunTest, StopGivesUpAFileThatTakesLongAndWritesNothingOfIt) {
     const QString huge = Write("huge.txt", LongText());
     const QString small = Write("small.txt", "Apple apple berry. Cherry.");
     testing::RecordingReporter reporter;
     QStringList events;
+    BatchRun run(reporter, nullptr, 0);
+    QObject::connect(&run, &BatchRun::fileDone,
+                     [&](int position, const OneFileResult&, const QStringList&) {
+                         events << QString("done %1").arg(position);
+                     });
+    QObject::connect(&run, &BatchRun::finished, [&] { events << "finished"; });
+    QObject::connect(&run, &BatchRun::stopped, [&](int done, int count) {
+        events << QString("stopped %1 of %2").arg(done).arg(count);
+    });
+    std::atomic<bool> hold = true;
+    std::atomic<int> inHand = 0;
+    std::atomic<bool> givenUp = false;
+    run.SetInHandHook([&](int position, std::stop_token giveUp) {
+        inHand = position;
+        if (!hold.exchange(false)) return;
+        std::mutex mutex;
+        std::condition_variable_any never;
+        std::unique_lock lock(mutex);
+        never.wait_for(lock, giveUp, std::chrono::seconds(10), [] { return false; });
+        givenUp = giveUp.stop_requested();
+    });
+
+    run.Start({huge, small}, 75, SaveChoice{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inHand == 1; }, 5000));
     QElapsedTimer clock;
-    {
-        BatchRun run(reporter, nullptr, 0);
-        QObject::connect(&run, &BatchRun::fileDone,
-                         [&](int position, const OneFileResult&, const QStringList&) {
-                             events << QString("done %1").arg(position);
-                         });
-        QObject::connect(&run, &BatchRun::finished, [&] { events << "finished"; });
-        QObject::connect(&run, &BatchRun::stopped, [&](int done, int count) {
-            events << QString("stopped %1 of %2").arg(done).arg(count);
-        });
-        run.Start({huge, small}, 75, SaveChoice{});
-        // At once: a fast machine condenses the long text in a few tens of
-        // milliseconds. Should the worker not have taken it up yet, the run
-        // ends the same way, before it.
-        clock.start();
-        run.Stop();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !run.IsRunning(); }, 5000));
-        EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_EQ(events, QStringList{"stopped 0 of 2"});
-    }  // waits for the worker to let the text go
+    clock.start();
+    run.Stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !run.IsRunning(); }, 5000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(events, QStringList{"stopped 0 of 2"});
+
+    // The next run waits for no more than the reading of the long text.
+    events.clear();
+    inHand = 0;
+    run.Start({small}, 75, SaveChoice{});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !run.IsRunning(); }, 5000));
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_TRUE(givenUp);
+    EXPECT_EQ(inHand, 1);
+    EXPECT_EQ(events, QStringList({"done 1", "finished"}));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
-              QStringList({"huge.txt", "small.txt"}));
+              QStringList({"huge.txt", "small.txt", "small_Summarized.txt"}));
     EXPECT_TRUE(reporter.reports.empty());
 }
 

@@ -17,6 +17,10 @@ starts a run over them and presses "Stop" while it works: the files done must
 be the first of the list, each result whole, the others must say why they have
 no new result (an older result of theirs stays), and nothing half written may
 be left behind.
+
+Last it starts the program again as a file manager's "Open With" does, with a
+PDF and a DOCX written here: both are listed, the DOCX previews its own words,
+and the run gives each a UTF-8 text result named after it.
 """
 
 import os
@@ -25,6 +29,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zipfile
 
 import pyatspi
 
@@ -205,6 +210,138 @@ def stop_a_run(app, window, grid, many, output):
     return done
 
 
+# A short text of our own, the same in both documents.
+DOCUMENT_PARAGRAPHS = [
+    "The ferry to Saltmere leaves the quay at seven every morning. In winter it waits for the "
+    "mail van, which is often late when the coast road floods.",
+    "Passengers buy their tickets from a kiosk beside the harbour office. The kiosk also sells "
+    "tea, maps of the island and postcards of the lighthouse.",
+    "On calm days the crossing takes forty minutes. When the wind turns to the east the captain "
+    "keeps to the lee of the sandbanks and the crossing takes an hour.",
+    "The island has one shop, one school and a chapel that is used as a concert hall in summer. "
+    "Most visitors come for the birds on the northern cliffs.",
+]
+
+
+def write_docx(path):
+    """A word-processor file as such programs write it, with python's zipfile."""
+    body = "".join('<w:p><w:r><w:t xml:space="preserve">%s</w:t></w:r></w:p>' % paragraph
+                   for paragraph in DOCUMENT_PARAGRAPHS)
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as docx:
+        docx.writestr("[Content_Types].xml",
+                      '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.'
+                      'openxmlformats.org/package/2006/content-types"><Default Extension="xml" '
+                      'ContentType="application/xml"/><Override PartName="/word/document.xml" '
+                      'ContentType="application/vnd.openxmlformats-officedocument.'
+                      'wordprocessingml.document.main+xml"/></Types>')
+        docx.writestr("word/document.xml",
+                      '<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.'
+                      'openxmlformats.org/wordprocessingml/2006/main"><w:body>%s</w:body>'
+                      '</w:document>' % body)
+
+
+def write_pdf(path):
+    """One page of text in a standard font: objects, their offsets, a trailer."""
+    lines = []
+    for paragraph in DOCUMENT_PARAGRAPHS:
+        line = ""
+        for word in paragraph.split():
+            if line and len(line) + len(word) >= 80:
+                lines.append(line)
+                line = word
+            else:
+                line = (line + " " + word).strip()
+        lines += [line, ""]
+    stream = "BT /F1 11 Tf 14 TL 50 780 Td\n" + "".join("(%s) '\n" % line for line in lines) + "ET\n"
+    objects = [
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R "
+        ">> >> /Contents 5 0 R >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+        "<< /Length %d >>\nstream\n%sendstream" % (len(stream), stream),
+    ]
+    out = "%PDF-1.4\n"
+    offsets = []
+    for number, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += "%d 0 obj\n%s\nendobj\n" % (number, body)
+    start = len(out)
+    out += "xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    out += "".join("%010d 00000 n \n" % offset for offset in offsets)
+    out += "trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, start)
+    with open(path, "w", encoding="ascii") as pdf:
+        pdf.write(out)
+
+
+def condense_documents(program, env, folder, output):
+    """Starts the program with a PDF and a DOCX, as "Open With" does, previews
+    the DOCX and condenses both through the window."""
+    os.makedirs(folder, exist_ok=True)
+    os.makedirs(output, exist_ok=True)
+    documents = [os.path.join(folder, "ferry.pdf"), os.path.join(folder, "island.docx")]
+    write_pdf(documents[0])
+    write_docx(documents[1])
+    process = subprocess.Popen([program] + documents, env=env)
+    try:
+        app = wait_for("the program on the accessibility bus", lambda: application(process.pid)
+                       or (process.poll() is not None and fail("the program ended: %s" % process.returncode)))
+        SEEN["app"] = app
+        window = wait_for("the window", lambda: next(
+            (child for child in app if child is not None and child.name == "Lintavo"), None))
+        table = wait_for("the file list", lambda: find(window, "tree") or find(window, "tree table"))
+        grid = table.queryTable()
+        wait_for("the two documents listed", lambda: grid.nRows == 2)
+        entries = [grid.getAccessibleAt(row, 0).name for row in range(2)]
+        if entries != documents:
+            fail("the documents given on the command line are listed as %r" % entries)
+
+        words = sum(len(paragraph.split()) for paragraph in DOCUMENT_PARAGRAPHS)
+        known = {word for paragraph in DOCUMENT_PARAGRAPHS for word in paragraph.split()}
+
+        def previewed():
+            line = status_line(app)
+            return line is not None and line.name.startswith("Keeps ") and line.name
+
+        for attempt in range(3):
+            click(grid.getAccessibleAt(1, 0))
+            line = wait_for("the DOCX's preview line", previewed, timeout=10, required=attempt == 2)
+            if line:
+                break
+        print("DOCX preview:", line, flush=True)
+        shown = re.match(r"Keeps [\d,]+ of ([\d,]+) words", line)
+        if not shown or int(shown.group(1).replace(",", "")) != words:
+            fail("the DOCX's preview does not count its %d words: %r" % (words, line))
+
+        editable = find(window, "text", predicate=lambda n: "Save" not in (n.name or "")
+                        and n.queryEditableText() is not None and n.getState().contains(pyatspi.STATE_EDITABLE)
+                        and not n.getState().contains(pyatspi.STATE_READ_ONLY))
+        editable.queryEditableText().setTextContents(output + "/")
+        press(find(window, "push button", "Start Summarizing"))
+        answer(app, "Done.", "OK")
+
+        results = [grid.getAccessibleAt(row, 1).name for row in range(2)]
+        print("document results:", results, flush=True)
+        for path, result in zip(documents, results):
+            shown = re.match(r"[\d,]+ of ([\d,]+) words$", result)
+            if not shown or int(shown.group(1).replace(",", "")) != words:
+                fail("%s: result column says %r, not %d words" % (path, result, words))
+            stem = os.path.splitext(os.path.basename(path))[0]
+            with open(os.path.join(output, stem + "_Summarized.txt"), "rb") as file:
+                text = file.read().decode("utf-8")
+            header = re.match(r"Started with %d words\nCondensed to \d+ words\n\n" % words, text)
+            body = text[header.end():].split() if header else []
+            if not body or not set(body) <= known:
+                fail("%s's result is not its condensed words: %r" % (path, text[:120]))
+        print("PASS: a PDF and a DOCX condensed through the window", flush=True)
+    finally:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+
+
 def status_line(app):
     return find(app, "label", predicate=lambda n: (n.name or "").startswith(("Keeps ", "Reading ")))
 
@@ -312,13 +449,14 @@ def main():
 
         done = stop_a_run(app, window, grid, many, os.path.join(output, "stopped"))
         print("PASS: a run of %d files stopped after %d" % (MANY, done), flush=True)
-        return 0
     finally:
         process.terminate()
         try:
             process.wait(10)
         except subprocess.TimeoutExpired:
             process.kill()
+    condense_documents(program, env, os.path.join(home, "documents"), os.path.join(output, "documents"))
+    return 0
 
 
 if __name__ == "__main__":
