@@ -7,9 +7,11 @@
 // Writes FILES (default 20,000) texts of about 2 KB into FOLDER (default a
 // temporary folder; existing files of the right names are kept), times
 // `LINTAVO_CLI -q -j 1 -k 75 -o OUT` over them, then the window's run with the
-// same share and another output folder. A 10 ms timer probes the event loop
-// during the run: each time it fires late, the lateness is how long the loop
-// was held. Runs on the platform Qt chooses (offscreen without a display).
+// same share and another output folder, and once more stopped a tenth of the
+// way. A 10 ms timer probes the event loop during the runs and the Stop: each
+// time it fires late, the lateness is how long the loop was held; an idle
+// second before the runs shows what the machine's other work alone costs.
+// Runs on the platform Qt chooses (offscreen without a display).
 
 #include "StallProbe.h"
 #include "mainwindow/Dialogs.h"
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -140,20 +143,42 @@ int main(int argc, char** argv) {
     for (const QString& file : files) window.AddToFileList(file);
     QTest::qWait(200);
 
+    // The machine's own stalls, for comparison: the window idle for a second.
     StallProbe probe;
-    QTest::qWait(50);
-    probe.TakeWorst();
+    QTest::qWait(1000);
+    const double idleStall = probe.TakeWorst();
+    probe.TakeWorstBusy();
+    QPushButton* start = window.findChild<QPushButton*>(QStringLiteral("PushButton3"));
     QElapsedTimer clock;
     clock.start();
-    window.findChild<QPushButton*>(QStringLiteral("PushButton3"))->click();
+    start->click();
+    const double startMs = clock.nsecsElapsed() / 1e6;
     while (window.IsRunning()) QTest::qWait(5);
     const double windowSeconds = clock.nsecsElapsed() / 1e9;
     const double stall = probe.TakeWorst();
+    const double busy = probe.TakeWorstBusy();
+    const QString closing = dialogs.last;
+
+    // Again, stopped a tenth of the way: the cells of every file not reached
+    // are marked.
+    start->click();
+    auto* bar = window.findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+    while (window.IsRunning() && bar->value() < 10) QTest::qWait(5);
+    probe.TakeWorst();
+    probe.TakeWorstBusy();
+    window.findChild<QPushButton*>(QStringLiteral("StopButton"))->click();
+    while (window.IsRunning()) QTest::qWait(5);
+    QTest::qWait(50);
+    const double stopStall = probe.TakeWorst();
+    const double stopBusy = probe.TakeWorstBusy();
 
     std::printf("%d files of about 2 KB: lintavo-cli -j 1 %.2f s, window %.2f s, ratio %.2f "
-                "(target <= 1.5); worst event-loop stall %.1f ms (target <= 50); closing "
-                "message \"%s\"\n",
-                count, cliSeconds, windowSeconds, windowSeconds / cliSeconds, stall,
+                "(target <= 1.5); worst event-loop stall %.1f ms during the run (the start "
+                "button's click %.1f ms), %.1f ms on Stop (target <= 50), %.1f ms in an idle "
+                "second before; of it the window's own work at most %.1f ms during the run, "
+                "%.1f ms on Stop; closing messages \"%s\", \"%s\"\n",
+                count, cliSeconds, windowSeconds, windowSeconds / cliSeconds, stall, startMs,
+                stopStall, idleStall, busy, stopBusy, qPrintable(closing),
                 qPrintable(dialogs.last));
-    return windowSeconds <= 1.5 * cliSeconds && stall <= 50 ? 0 : 1;
+    return windowSeconds <= 1.5 * cliSeconds && std::max(stall, stopStall) <= 50 ? 0 : 1;
 }

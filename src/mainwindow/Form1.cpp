@@ -124,9 +124,10 @@ void Form1::ConnectHandlers() {
         display_->End(done);
         RunFinished(RunDisplay::StoppedMessage(done, count));
     });
-    connect(StopButton, &QPushButton::clicked, this, &Form1::StopButton_Click);
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &Form1::StopButton_Click);
+    // "Stop", or Escape: the run ends after the file in hand.
+    connect(StopButton, &QPushButton::clicked, runner_, &BatchRun::Stop);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, runner_,
+            &BatchRun::Stop);
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
     connect(PushButton9, &QPushButton::clicked, this, &Form1::PushButton9_Click);
@@ -532,13 +533,8 @@ void Form1::RunFinished(const QString& message) {
     trap.step(166, [&] { ProgressBar1->setFormat(QString::fromLatin1(RestingProgress)); });
     LockList(false);
     trap.step(168, [&] { ShowMessage(message); });
-    runBusy_.reset();
     RunInProgress = false;  // 174
     emit runFinished();
-}
-
-void Form1::StopButton_Click() {
-    runner_->Stop();
 }
 
 // The buttons that would change the list say by their look that they wait

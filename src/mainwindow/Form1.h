@@ -71,8 +71,6 @@ class Form1 : public QWidget, private FolderWalkHost {
     void PushButton6_Click();
     void PushButton7_Click();
     void PushButton9_Click();
-    // "Stop", or Escape: the run ends after the file in hand.
-    void StopButton_Click();
 
     bool ListView1_OLEDragOver(const QMimeData* data) const;
     void ListView1_OLEDragDrop(const QMimeData* data);

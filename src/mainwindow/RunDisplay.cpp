@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -37,7 +38,7 @@ void RunDisplay::Begin(const QStringList& sources) {
     sources_ = sources;
     cells_.clear();
     pane_.reset();
-    for (int i = 0; i < list_->topLevelItemCount(); ++i) list_->topLevelItem(i)->setText(1, {});
+    for (int row = 0; row < list_->topLevelItemCount(); ++row) cells_.emplace_back(row, QString());
     inHand_ = sources_.isEmpty() ? 0 : 1;
     lastShown_.invalidate();
     Update();
@@ -97,10 +98,29 @@ void RunDisplay::ShowWaiting() {
         });
         pane_.reset();
     }
-    for (const auto& [row, text] : cells_) {
-        if (QTreeWidgetItem* entry = list_->topLevelItem(row)) entry->setText(1, text);
+    ShowCells();
+}
+
+// The list is told once of all the cells changed, not once a cell: at the
+// start and on Stop every row's cell changes, and a message a row held the
+// window for a quarter of a second over 20,000 rows.
+void RunDisplay::ShowCells() {
+    int first = list_->topLevelItemCount();
+    int last = -1;
+    {
+        const QSignalBlocker quiet(list_->model());
+        for (const auto& [row, text] : cells_) {
+            QTreeWidgetItem* entry = list_->topLevelItem(row);
+            if (entry == nullptr) continue;
+            entry->setText(1, text);
+            first = std::min(first, row);
+            last = std::max(last, row);
+        }
     }
     cells_.clear();
+    if (last < 0) return;
+    QAbstractItemModel* model = list_->model();
+    emit model->dataChanged(model->index(first, 1), model->index(last, 1), {Qt::DisplayRole});
 }
 
 }  // namespace lintavo

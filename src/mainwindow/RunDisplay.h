@@ -50,6 +50,7 @@ class RunDisplay : public QObject {
   private:
     void Update();
     void ShowWaiting();
+    void ShowCells();
 
     QProgressBar* bar_;
     QTreeWidget* list_;
