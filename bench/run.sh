@@ -228,6 +228,10 @@ run_documents() {
     paired 5 document-40mb.html
     row "38 MB HTML" document-40mb.html "wc -w (the page)" document-40mb.html \
         "time <= 3, peak <= 6"
+    # The same kind of words as a text file, under the same load: what the
+    # condensing costs without any taking out.
+    paired 5 text-40mb.txt
+    row "  the text it came from" text-40mb.txt "wc -w (the text)" text-40mb.txt "-"
     reference=(wc -w document-20mb-text.txt)
     paired 5 document-20mb.docx
     row "20 MB DOCX" document-20mb.docx "wc -w (its text)" document-20mb-text.txt "time <= 3"
