@@ -77,8 +77,11 @@ std::vector<std::size_t> ParagraphCuts(std::u16string_view text, std::size_t cou
 // Returns false, having read nothing, when the text is too short to share out
 // or a part could not be read; the caller then reads it on its own.
 bool Summarizer::ParseInParallel() {
+    // The length first: asking for the cores reads a file each time, which
+    // shows on a batch of many short texts.
+    if (Source.size() < parallelFrom_) return false;
     const std::size_t threads = std::min(4u, std::thread::hardware_concurrency());
-    if (Source.size() < parallelFrom_ || threads < 2) return false;
+    if (threads < 2) return false;
     const std::vector<std::size_t> cuts = ParagraphCuts(Source, threads);
     if (cuts.size() < 3) return false;
     const auto stretch = [&](std::size_t i) {
