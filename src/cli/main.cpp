@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -58,6 +59,7 @@ struct Options {
 struct FileOutcome {
     QString outputPath;
     std::optional<Condensed> result;
+    StagedResult staged;  // a result file's bytes, written but not yet named
     std::vector<std::string> reports;
     bool failed = false;
 };
@@ -90,29 +92,53 @@ bool IsStandardInput(const std::string& file) {
     return file == "-";
 }
 
-// Claims every result path before any file is condensed, in the order given,
-// so that the names do not depend on which worker is first.
-std::vector<FileOutcome> ClaimOutputPaths(const Options& options, const SaveChoice& choice) {
-    std::vector<FileOutcome> outcomes(options.files.size());
-    if (options.toStdout) return outcomes;
-    QStringList paths;
-    for (const std::string& file : options.files) {
-        if (!IsStandardInput(file)) paths.push_back(DecodeFileName(file));
+// Claims the result paths in the order given, so that the names do not
+// depend on which worker is first; a stretch at a time, a little ahead of
+// the files being condensed, so that the first results need not wait for
+// the last name.
+class Claims {
+  public:
+    Claims(const Options& options, const SaveChoice& choice, std::vector<FileOutcome>& outcomes)
+        : options_(options), choice_(choice), outcomes_(outcomes), sources_(SourcePaths(options)) {
+        if (options.toStdout) claimed_ = options.files.size();
     }
-    BatchSources sources(paths);
-    for (std::size_t index = 0; index < options.files.size(); ++index) {
-        const std::string& file = options.files[index];
-        if (IsStandardInput(file)) continue;
-        FileReporter reporter(file);
-        Trap trap(reporter, BatchRunOrigin);
-        trap.step(choice.ToFolder ? 126 : 130, [&] {
-            outcomes[index].outputPath = ClaimOutputPath(DecodeFileName(file), choice, sources);
-        });
-        outcomes[index].reports = std::move(reporter.lines);
-    }
-    return outcomes;
-}
 
+    std::size_t claimed() const { return claimed_; }
+
+    void upTo(std::size_t end) {
+        end = std::min(end, options_.files.size());
+        for (; claimed_ < end; ++claimed_) {
+            const std::string& file = options_.files[claimed_];
+            if (IsStandardInput(file)) continue;
+            FileReporter reporter(file);
+            Trap trap(reporter, BatchRunOrigin);
+            FileOutcome& outcome = outcomes_[claimed_];
+            trap.step(choice_.ToFolder ? 126 : 130, [&] {
+                outcome.outputPath = ClaimOutputPath(DecodeFileName(file), choice_, sources_);
+            });
+            outcome.reports = std::move(reporter.lines);
+        }
+    }
+
+  private:
+    static QStringList SourcePaths(const Options& options) {
+        QStringList paths;
+        if (options.toStdout) return paths;
+        for (const std::string& file : options.files) {
+            if (!IsStandardInput(file)) paths.push_back(DecodeFileName(file));
+        }
+        return paths;
+    }
+
+    const Options& options_;
+    const SaveChoice& choice_;
+    std::vector<FileOutcome>& outcomes_;
+    BatchSources sources_;
+    std::size_t claimed_ = 0;
+};
+
+// Condenses one file; a result that goes to a file is written there, to be
+// named when its batch is committed.
 void Condense(const Options& options, const std::string& file, FileOutcome& outcome) {
     FileReporter reporter(file);
     Trap trap(reporter, BatchRunOrigin);
@@ -129,6 +155,17 @@ void Condense(const Options& options, const std::string& file, FileOutcome& outc
     }
     outcome.reports.insert(outcome.reports.end(), reporter.lines.begin(), reporter.lines.end());
     outcome.failed = !outcome.result || !outcome.reports.empty();
+    if (outcome.result && !options.toStdout && !IsStandardInput(file)) {
+        try {
+            outcome.staged = StageTextFile(outcome.result->ResultText, outcome.outputPath,
+                                           outcome.result->Encoding,
+                                           outcome.result->SourcePermissions);
+        } catch (const std::exception& error) {
+            outcome.reports.push_back(std::string(Program) + ": " + error.what());
+            outcome.failed = true;
+        }
+        outcome.result.reset();  // its bytes are in the file
+    }
 }
 
 // Standard output, where every write is checked: a full disk or a closed
@@ -192,35 +229,93 @@ class Progress {
     std::size_t total_;
 };
 
-// Emits one finished file: its error lines, then its result on standard
-// output or in its result file. Returns whether the file succeeded.
-bool Emit(const Options& options, const std::string& file, FileOutcome& outcome, bool several,
-          StandardOutput& out) {
-    bool ok = !outcome.failed;
-    if (outcome.result) {
-        const std::u16string& text = outcome.result->ResultText;
-        if (options.toStdout || IsStandardInput(file)) {
-            if (several) out.write("==> " + file + " <==\n");
-            WriteAsUtf8(out, text);
-            if (several) out.write("\n\n");
-        } else {
-            try {
-                WriteTextFile(text, outcome.outputPath, outcome.result->Encoding,
-                              outcome.result->SourcePermissions);
-                if (!options.quiet) {
-                    out.write(file + " -> " + EncodeFileName(outcome.outputPath).toStdString() +
-                              "\n");
-                }
-            } catch (const std::exception& error) {
-                outcome.reports.push_back(std::string(Program) + ": " + error.what());
-                ok = false;
-            }
+// Emits the finished files in order: their error lines, then their results
+// on standard output or in their result files. Result files are written in
+// batches, and what is told of a file waits for its batch: a file is
+// reported written only once its result is on the disk.
+class Emitter {
+  public:
+    using Clock = std::chrono::steady_clock;
+    // The longest a written result waits to be named while later files are
+    // still being condensed.
+    static constexpr std::chrono::milliseconds LongestWait{500};
+
+    Emitter(const Options& options, bool several, StandardOutput& out)
+        : options_(options), several_(several), out_(out) {}
+    ~Emitter() { flush(); }
+
+    void add(const std::string& file, FileOutcome& outcome) {
+        Told told{file, std::move(outcome.reports), !outcome.failed, false,
+                  std::move(outcome.outputPath)};
+        if (outcome.staged) {
+            batch_.add(std::move(outcome.staged));
+            told.staged = true;
+            if (!firstStaged_) firstStaged_ = Clock::now();
         }
+        if (told.staged || (!outcome.result && !waiting_.empty())) {
+            waiting_.push_back(std::move(told));
+            if (batch_.full()) flush();
+            return;
+        }
+        flush();
+        if (outcome.result) {
+            if (several_) out_.write("==> " + file + " <==\n");
+            WriteAsUtf8(out_, outcome.result->ResultText);
+            if (several_) out_.write("\n\n");
+        }
+        tell(told);
     }
-    out.flush();
-    for (const std::string& line : outcome.reports) std::fprintf(stderr, "%s\n", line.c_str());
-    return ok;
-}
+
+    // When the results written so far are to be named at the latest.
+    std::optional<Clock::time_point> due() const {
+        if (batch_.size() == 0 || !firstStaged_) return std::nullopt;
+        return *firstStaged_ + LongestWait;
+    }
+
+    void flush() {
+        std::vector<std::optional<FileError>> errors = batch_.commit();
+        std::size_t next = 0;
+        for (Told& told : waiting_) {
+            if (told.staged) {
+                if (const std::optional<FileError>& error = errors[next++]) {
+                    told.reports.push_back(std::string(Program) + ": " + error->what());
+                    told.ok = false;
+                } else if (!options_.quiet) {
+                    out_.write(told.file + " -> " + EncodeFileName(told.outputPath).toStdString() +
+                               "\n");
+                }
+            }
+            tell(told);
+        }
+        waiting_.clear();
+        firstStaged_.reset();
+    }
+
+    bool allOk() const { return allOk_; }
+
+  private:
+    struct Told {
+        std::string file;
+        std::vector<std::string> reports;
+        bool ok = true;
+        bool staged = false;
+        QString outputPath;
+    };
+
+    void tell(const Told& told) {
+        out_.flush();
+        for (const std::string& line : told.reports) std::fprintf(stderr, "%s\n", line.c_str());
+        allOk_ = allOk_ && told.ok;
+    }
+
+    const Options& options_;
+    bool several_;
+    StandardOutput& out_;
+    ResultBatch batch_;
+    std::vector<Told> waiting_;
+    std::optional<Clock::time_point> firstStaged_;
+    bool allOk_ = true;
+};
 
 // Condenses the files on up to options.jobs threads and emits them in the
 // order given, so that output and result files do not depend on the count.
@@ -229,21 +324,53 @@ int Run(const Options& options) {
     SaveChoice choice;
     choice.ToFolder = !options.outputDir.empty();
     choice.Folder = DecodeFileName(options.outputDir);
-    std::vector<FileOutcome> prepared = ClaimOutputPaths(options, choice);
-
     const std::size_t count = options.files.size();
+    std::vector<FileOutcome> prepared(count);
+    Claims claims(options, choice, prepared);
+    // Bounds the results held at once; a result going to a file is held as
+    // its written bytes, which lets the workers run further ahead.
     const std::size_t window =
-        std::max<std::size_t>(1, options.jobs) * 2;  // bounds results held at once
+        std::max<std::size_t>(1, options.jobs) * (options.toStdout ? 2 : 32);
+    constexpr std::size_t Stretch = 256;             // names claimed at a time
     std::vector<std::optional<FileOutcome>> outcomes(count);
+    // Each side wakes the other only when it waits for what was done: the
+    // files are small and many, and a wake-up per file would cost more than
+    // condensing one.
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable ready;  // the emitter waits for outcomes[awaited]
+    std::condition_variable room;   // idle workers wait for a file to start
+    // The emitter waits for a stretch of outcomes, [awaitedFrom, awaitedTo],
+    // rather than for each one.
+    std::size_t awaitedFrom = 0;
+    std::size_t awaitedTo = 0;
+    bool awaiting = false;
+    const auto stretchDone = [&] {
+        for (std::size_t i = awaitedFrom; i <= awaitedTo; ++i) {
+            if (!outcomes[i]) return false;
+        }
+        return true;
+    };
+    std::size_t idle = 0;
     std::size_t next = 0;
+    std::size_t claimed = claims.claimed();  // as the workers may see it
     std::size_t emitted = 0;
+    const auto startable = [&] {
+        return next >= count || (next < emitted + window && next < claimed);
+    };
+    const auto claimAhead = [&](std::size_t index) {
+        if (claims.claimed() >= std::min(count, index + window + 1)) return;
+        claims.upTo(index + window + Stretch);
+        std::lock_guard lock(mutex);
+        claimed = claims.claimed();
+        if (idle > 0) room.notify_all();
+    };
 
     auto worker = [&] {
         std::unique_lock lock(mutex);
         while (true) {
-            changed.wait(lock, [&] { return next >= count || next < emitted + window; });
+            ++idle;
+            room.wait(lock, startable);
+            --idle;
             if (next >= count) return;
             const std::size_t index = next++;
             FileOutcome outcome = std::move(prepared[index]);
@@ -251,7 +378,8 @@ int Run(const Options& options) {
             Condense(options, options.files[index], outcome);
             lock.lock();
             outcomes[index] = std::move(outcome);
-            changed.notify_all();
+            if (awaiting && index >= awaitedFrom && index <= awaitedTo && stretchDone())
+                ready.notify_one();
         }
     };
     const std::size_t threads = std::min<std::size_t>(std::max(1u, options.jobs), count);
@@ -265,29 +393,46 @@ int Run(const Options& options) {
 
     const Progress progress(!options.quiet && ::isatty(STDERR_FILENO), count);
     StandardOutput out;
-    bool allOk = true;
+    Emitter emitter(options, count > 1, out);
     for (std::size_t index = 0; index < count && !out.failed(); ++index) {
         progress.at(index, options.files[index]);
+        claimAhead(index);
         FileOutcome outcome;
         if (workers.empty()) {
             outcome = std::move(prepared[index]);
             Condense(options, options.files[index], outcome);
         } else {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return outcomes[index].has_value(); });
+            // Less than the window, which the workers may always fill.
+            awaitedFrom = index;
+            awaitedTo = std::min(count - 1, index + std::max<std::size_t>(1, window / 4) - 1);
+            awaiting = !stretchDone();
+            // Results already written are named rather than kept waiting
+            // behind a long file.
+            if (const auto due = emitter.due();
+                due && awaiting && !ready.wait_until(lock, *due, stretchDone)) {
+                lock.unlock();
+                progress.done();
+                emitter.flush();
+                progress.at(index, options.files[index]);
+                lock.lock();
+            }
+            ready.wait(lock, stretchDone);
+            awaiting = false;
             outcome = std::move(*outcomes[index]);
             outcomes[index].reset();
         }
         progress.done();
-        allOk = Emit(options, options.files[index], outcome, count > 1, out) && allOk;
-        {
-            std::lock_guard lock(mutex);
-            ++emitted;
-            if (out.failed()) next = count;  // no worker starts another file
-        }
-        changed.notify_all();
+        emitter.add(options.files[index], outcome);
+        if (const auto due = emitter.due(); due && Emitter::Clock::now() >= *due) emitter.flush();
+        std::lock_guard lock(mutex);
+        ++emitted;
+        if (out.failed()) next = count;  // no worker starts another file
+        // Idle workers are woken when there is room for several files.
+        if (idle > 0 && (next >= count || next + window / 2 <= emitted + window)) room.notify_all();
     }
-    if (out.flush()) return allOk ? 0 : 1;
+    emitter.flush();
+    if (out.flush()) return emitter.allOk() ? 0 : 1;
     out.report();
     return 1;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -155,5 +156,57 @@ std::optional<std::u16string> DecodeAs(QByteArrayView bytes, TextEncoding encodi
 // path and the system's reason.
 void WriteTextFile(std::u16string_view text, const QString& path, TextEncoding encoding,
                    unsigned sourcePermissions = 0777);
+
+struct StagedFile;
+
+// A result whose bytes are written to a file that does not carry its name
+// yet; unless a ResultBatch names it, it is left unwritten.
+class StagedResult {
+  public:
+    StagedResult();
+    explicit StagedResult(std::unique_ptr<StagedFile> file);
+    StagedResult(StagedResult&&) noexcept;
+    StagedResult& operator=(StagedResult&&) noexcept;
+    ~StagedResult();
+    explicit operator bool() const { return file_ != nullptr; }
+
+  private:
+    friend class ResultBatch;
+    std::unique_ptr<StagedFile> file_;
+};
+
+// Writes a result's bytes for a ResultBatch (on any thread); throws FileError
+// as WriteTextFile does for what fails before the result would be named.
+StagedResult StageTextFile(std::u16string_view text, const QString& path, TextEncoding encoding,
+                           unsigned sourcePermissions = 0777);
+
+// Results written as a group, so that making them durable costs about the
+// same for a thousand small files as for one: commit() gets all their bytes
+// to the disk at once, then names them, then gets each folder's new names to
+// the disk. Each result keeps WriteTextFile's guarantees.
+class ResultBatch {
+  public:
+    ResultBatch();
+    ResultBatch(const ResultBatch&) = delete;
+    ResultBatch& operator=(const ResultBatch&) = delete;
+    // Results not committed are left unwritten.
+    ~ResultBatch();
+
+    void add(StagedResult&& result);
+    std::size_t size() const;
+    // True when the batch holds as many results (or bytes) as it should
+    // before it is committed.
+    bool full() const;
+    // Names every result added since the last commit; returns, in the order
+    // they were added, each one's error (nothing for a result written).
+    std::vector<std::optional<FileError>> commit();
+
+  private:
+    void name(StagedFile& staged);
+
+    std::vector<std::unique_ptr<StagedFile>> staged_;
+    qint64 bytes_ = 0;
+    std::size_t named_ = 0;
+};
 
 }  // namespace lintavo

@@ -4,15 +4,20 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <mutex>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,6 +95,7 @@ class TemporaryName {
     void forget() {
         if (slot_ != nullptr) slot_->state.store(0);
         slot_ = nullptr;
+        name_.clear();
     }
     void remove() {
         if (name_.isEmpty()) return;
@@ -164,24 +170,76 @@ bool CanLinkUnnamed() {
 
 }  // namespace
 
+// A result's bytes in a file that does not carry the result's name yet; an
+// unnamed file vanishes with its descriptor, a temporary name is removed.
+struct StagedFile {
+    QString path;
+    QByteArray target;
+    QByteArray folder;
+    bool exists = false;
+    bool unnamed = false;
+    Descriptor file;
+    TemporaryName temporary;
+    dev_t device = 0;
+    qsizetype bytes = 0;
+    std::optional<FileError> error;
+
+    ~StagedFile() { temporary.remove(); }
+};
+
+StagedResult::StagedResult() = default;
+StagedResult::StagedResult(std::unique_ptr<StagedFile> file) : file_(std::move(file)) {}
+StagedResult::StagedResult(StagedResult&&) noexcept = default;
+StagedResult& StagedResult::operator=(StagedResult&&) noexcept = default;
+StagedResult::~StagedResult() = default;
+
+ResultBatch::ResultBatch() = default;
+ResultBatch::~ResultBatch() = default;
+
+std::size_t ResultBatch::size() const {
+    return staged_.size();
+}
+
+// A batch holds a descriptor for each of its results until they are named:
+// a share of the open file limit, and fewer where each holds a temporary name
+// that only so many slots can remove on a signal.
+bool ResultBatch::full() const {
+    static const std::size_t most = [] {
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+            return std::size_t{1024};
+        return std::clamp<std::size_t>(limit.rlim_cur / 4, 1, 4096);
+    }();
+    if (bytes_ >= (qint64{64} << 20)) return true;
+    if (named_ >= temporaries.size() / 2) return true;
+    return staged_.size() >= most;
+}
+
+void ResultBatch::add(StagedResult&& result) {
+    if (!result.file_) return;
+    bytes_ += result.file_->bytes;
+    if (!result.file_->unnamed) ++named_;
+    staged_.push_back(std::move(result.file_));
+}
+
 // Written with the system's calls, not a Qt file class, to keep the system's
 // reason for a failure: that is what a user with a full disk needs to read.
 //
 // Where the file system has unnamed files, the bytes go into one, which a
-// kill at any moment leaves nowhere; a new result is then linked under its
-// name in one step (linkat fails rather than replace a file that appeared
-// meanwhile), a replacement gets a short temporary name that is renamed
-// over the old result. Elsewhere the temporary name exists from the start
-// and is removed on SIGINT, SIGTERM and SIGHUP.
-void WriteTextFile(std::u16string_view text, const QString& path, TextEncoding encoding,
-                   unsigned sourcePermissions) {
+// kill at any moment leaves nowhere; elsewhere the temporary name exists from
+// the start and is removed on SIGINT, SIGTERM and SIGHUP.
+StagedResult StageTextFile(std::u16string_view text, const QString& path, TextEncoding encoding,
+                           unsigned sourcePermissions) {
     IgnoreFileSizeSignal();
     if (HoldsNul(path)) throw FileError(path, SystemReason(EINVAL));
     const QByteArray bytes = EncodeText(text, encoding);
-    const QByteArray target = EncodeFileName(path);
-    const QByteArray folder = FolderOfName(target);
+    auto staged = std::make_unique<StagedFile>();
+    staged->path = path;
+    staged->target = EncodeFileName(path);
+    staged->folder = FolderOfName(staged->target);
     struct stat existing {};
-    const bool exists = ::lstat(target.constData(), &existing) == 0;
+    staged->exists = ::lstat(staged->target.constData(), &existing) == 0;
+    const bool exists = staged->exists;
     if (exists && S_ISLNK(existing.st_mode))
         throw FileError(path, QString::fromLatin1(SymbolicLink));
     if (exists && S_ISDIR(existing.st_mode)) throw FileError(path, SystemReason(EISDIR));
@@ -189,47 +247,114 @@ void WriteTextFile(std::u16string_view text, const QString& path, TextEncoding e
         throw FileError(path, QString::fromLatin1(NotRegularFile));
     }
     // A file the user made read-only is not replaced behind their back.
-    if (exists && ::access(target.constData(), W_OK) != 0) {
+    if (exists && ::access(staged->target.constData(), W_OK) != 0) {
         throw FileError(path, SystemReason(errno));
     }
 
     // Creating applies the umask; a replaced file keeps its own permissions.
     const mode_t mode = exists ? existing.st_mode & 07777 : 0666 & (sourcePermissions | 0700);
-    TemporaryName temporary;
-    bool unnamed = false;
-    Descriptor file;
     if (CanLinkUnnamed()) {
-        file = Descriptor(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-        unnamed = file.get() >= 0;
+        staged->file = Descriptor(
+            ::open(staged->folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        staged->unnamed = staged->file.get() >= 0;
     }
-    if (!unnamed) file = Descriptor(CreateNamedTemporary(folder, mode, temporary));
-    if (file.get() < 0) throw FileError(path, SystemReason(errno));
+    if (!staged->unnamed)
+        staged->file = Descriptor(CreateNamedTemporary(staged->folder, mode, staged->temporary));
+    if (staged->file.get() < 0) throw FileError(path, SystemReason(errno));
     try {
-        if (exists && ::fchmod(file.get(), mode) != 0) throw errno;
-        WriteAll(file.get(), bytes);
-        if (::fsync(file.get()) != 0) throw errno;
-        if (unnamed) {
-            const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.get());
-            if (!exists && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(),
-                                    AT_SYMLINK_FOLLOW) == 0) {
-                return;
-            }
-            if (!exists && errno != EEXIST) throw errno;
-            if (!LinkUnnamed(file.get(), folder, temporary)) throw errno;
-        }
-        if (file.close() != 0) throw errno;
-        // A name taken since the check (by a link, say) is left alone.
-        struct stat now {};
-        if (::lstat(target.constData(), &now) == 0 && S_ISLNK(now.st_mode)) {
-            temporary.remove();
-            throw FileError(path, QString::fromLatin1(SymbolicLink));
-        }
-        if (::rename(temporary.name().constData(), target.constData()) != 0) throw errno;
-        temporary.forget();
+        if (exists && ::fchmod(staged->file.get(), mode) != 0) throw errno;
+        WriteAll(staged->file.get(), bytes);
+        struct stat written {};
+        if (::fstat(staged->file.get(), &written) != 0) throw errno;
+        staged->device = written.st_dev;
     } catch (int error) {
-        temporary.remove();
         throw FileError(path, SystemReason(error));
     }
+    staged->bytes = bytes.size();
+    return StagedResult(std::move(staged));
+}
+
+// Gives a result whose bytes are on the disk its name: a new result is
+// linked under it in one step (linkat fails rather than replace a file that
+// appeared meanwhile); a replacement gets a short temporary name that is
+// renamed over the older result.
+void ResultBatch::name(StagedFile& staged) {
+    try {
+        if (staged.unnamed) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(staged.file.get());
+            if (!staged.exists && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD,
+                                           staged.target.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                return;
+            }
+            if (!staged.exists && errno != EEXIST) throw errno;
+            if (!LinkUnnamed(staged.file.get(), staged.folder, staged.temporary)) throw errno;
+        }
+        // A name taken since the check (by a link, say) is left alone.
+        struct stat now {};
+        if (::lstat(staged.target.constData(), &now) == 0 && S_ISLNK(now.st_mode)) {
+            staged.temporary.remove();
+            staged.error = FileError(staged.path, QString::fromLatin1(SymbolicLink));
+            return;
+        }
+        if (::rename(staged.temporary.name().constData(), staged.target.constData()) != 0)
+            throw errno;
+        staged.temporary.forget();
+    } catch (int error) {
+        staged.temporary.remove();
+        staged.error = FileError(staged.path, SystemReason(error));
+    }
+}
+
+// The durable order: every result's bytes reach the disk (one syncfs for a
+// file system that holds several of them, an fsync for a lone one), then the
+// results take their names, then each folder's new names reach the disk. A
+// kill or a power loss at any moment leaves each result the older one or the
+// new one, and a result is reported written only once it is on the disk.
+std::vector<std::optional<FileError>> ResultBatch::commit() {
+    std::vector<std::unique_ptr<StagedFile>> staged = std::move(staged_);
+    staged_.clear();
+    bytes_ = 0;
+    named_ = 0;
+    std::map<dev_t, std::vector<StagedFile*>> byDevice;
+    for (const auto& one : staged) byDevice[one->device].push_back(one.get());
+    for (const auto& [device, results] : byDevice) {
+        const int file = results.front()->file.get();
+        if ((results.size() > 1 ? ::syncfs(file) : ::fsync(file)) == 0) continue;
+        const int failed = errno;
+        for (StagedFile* one : results) one->error = FileError(one->path, SystemReason(failed));
+    }
+    std::map<QByteArray, std::vector<StagedFile*>> byFolder;
+    for (const auto& one : staged) {
+        if (one->error) {
+            one->temporary.remove();
+            continue;
+        }
+        name(*one);
+        if (one->file.close() != 0 && !one->error)
+            one->error = FileError(one->path, SystemReason(errno));
+        if (!one->error) byFolder[one->folder].push_back(one.get());
+    }
+    for (const auto& [folder, results] : byFolder) {
+        const Descriptor handle(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        // A file system that cannot flush a folder (some network and user
+        // space ones) does so on its own.
+        if (handle.get() < 0 || ::fsync(handle.get()) == 0 || errno == EINVAL || errno == ENOTSUP)
+            continue;
+        const int failed = errno;
+        for (StagedFile* one : results) one->error = FileError(one->path, SystemReason(failed));
+    }
+    std::vector<std::optional<FileError>> errors;
+    errors.reserve(staged.size());
+    for (const auto& one : staged) errors.push_back(std::move(one->error));
+    return errors;
+}
+
+void WriteTextFile(std::u16string_view text, const QString& path, TextEncoding encoding,
+                   unsigned sourcePermissions) {
+    ResultBatch batch;
+    batch.add(StageTextFile(text, path, encoding, sourcePermissions));
+    std::vector<std::optional<FileError>> errors = batch.commit();
+    if (errors.front()) throw *errors.front();
 }
 
 }  // namespace lintavo

@@ -741,6 +741,56 @@ TEST_F(TextFileTest, WritesAResultUnderTheLongestLegalName) {
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+// A batch names its results only when it is committed, each as WriteTextFile
+// would have; one that cannot be named fails alone, and a batch dropped
+// uncommitted leaves nothing behind.
+TEST_F(TextFileTest, NamesABatchOfResultsOnlyWhenItIsCommitted) {
+    const QString old = WriteBytes(QStringLiteral("old.txt"), "old");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("sub")));
+    const QString fresh = PathOf(QStringLiteral("fresh.txt"));
+    const QString inSub = PathOf(QStringLiteral("sub/b.txt"));
+    const QString link = PathOf(QStringLiteral("link.txt"));
+    {
+        ResultBatch batch;
+        batch.add(StageTextFile(u"fresh", fresh, TextEncoding::Utf8));
+        batch.add(StageTextFile(u"replaced", old, TextEncoding::Utf8));
+        batch.add(StageTextFile(u"below", inSub, TextEncoding::Utf8));
+        batch.add(StageTextFile(u"never", link, TextEncoding::Utf8));
+        EXPECT_EQ(batch.size(), 4u);
+        EXPECT_FALSE(QFileInfo::exists(fresh));
+        EXPECT_FALSE(QFileInfo::exists(inSub));
+        EXPECT_EQ(ReadBytes(old), QByteArray("old"));
+        // The name is taken by a link between writing and naming.
+        ASSERT_EQ(::symlink("gone.txt", QFile::encodeName(link).constData()), 0);
+
+        const std::vector<std::optional<FileError>> errors = batch.commit();
+        ASSERT_EQ(errors.size(), 4u);
+        EXPECT_FALSE(errors[0] || errors[1] || errors[2]);
+        ASSERT_TRUE(errors[3]);
+        EXPECT_EQ(errors[3]->path(), link);
+        EXPECT_EQ(errors[3]->reason(), QString::fromLatin1(SymbolicLink));
+        EXPECT_EQ(batch.size(), 0u);
+    }
+    EXPECT_EQ(ReadBytes(fresh), QByteArray("fresh"));
+    EXPECT_EQ(ReadBytes(old), QByteArray("replaced"));
+    EXPECT_EQ(ReadBytes(inSub), QByteArray("below"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("gone.txt"))));
+
+    {
+        ResultBatch dropped;
+        dropped.add(StageTextFile(u"dropped", PathOf(QStringLiteral("dropped.txt")),
+                                  TextEncoding::Utf8));
+        dropped.add(StageTextFile(u"dropped", old, TextEncoding::Utf8));
+    }
+    const QStringList left = QDir(dir_.path()).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    EXPECT_EQ(left, QStringList({"fresh.txt", "link.txt", "old.txt", "sub"}));
+    EXPECT_EQ(ReadBytes(old), QByteArray("replaced"));
+    EXPECT_EQ(QDir(dir_.filePath(QStringLiteral("sub"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"b.txt"}));
+}
+
 // The peak memory of this process grows by less than the bound while `work` runs.
 void ExpectPeakGrowthBelow(long megabytes, const std::function<void()>& work) {
     rusage before{};
