@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdlib>
@@ -78,8 +77,7 @@ bool IsCaseBlindFolder(const QString& folder) {
     if (HoldsNul(folder)) return false;
     const QByteArray base = EncodeFileName(folder) + PathSeparator.toLatin1();
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QByteArray name =
-            ".lintavo-case-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const QByteArray name = TemporaryFileName();
         const QByteArray lower = base + name;
         const int fd = ::open(lower.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;

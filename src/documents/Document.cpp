@@ -23,6 +23,7 @@ using documents::Extracted;
 
 // The bytes libmagic looks at; enough for every type told here.
 constexpr qsizetype kMagicBytes = 1 << 16;
+constexpr off_t kLargestContainer = off_t{1} << 30;
 
 QString ExtensionOf(const QString& path) {
     const QString name = path.mid(path.lastIndexOf(u'/') + 1);
@@ -41,12 +42,6 @@ DocumentFormat FormatOfExtension(const QString& extension) {
     if (extension == u"odt") return DocumentFormat::Odt;
     if (extension == u"epub") return DocumentFormat::Epub;
     return DocumentFormat::Text;
-}
-
-bool IsRegularFile(const QString& path) {
-    struct stat info {};
-    return !HoldsNul(path) && ::stat(EncodeFileName(path).constData(), &info) == 0 &&
-           S_ISREG(info.st_mode);
 }
 
 // One libmagic handle per thread: the library's handles are not shared.
@@ -182,7 +177,10 @@ QString FormatName(DocumentFormat format) {
 
 DocumentFormat DetectFormat(const QString& path) {
     const QString extension = ExtensionOf(path);
-    if (extension == u"txt" || !IsRegularFile(path)) return DocumentFormat::Text;
+    struct stat info {};
+    if (extension == u"txt" || HoldsNul(path) ||
+        ::stat(EncodeFileName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return DocumentFormat::Text;
     QByteArray head;
     try {
         head = ReadBytes(path, kMagicBytes);
@@ -193,7 +191,14 @@ DocumentFormat DetectFormat(const QString& path) {
     if (type == "application/pdf") return DocumentFormat::Pdf;
     if (type == "text/rtf" || type == "application/rtf") return DocumentFormat::Rtf;
     if (type == "text/html" || type == "application/xhtml+xml") return DocumentFormat::Html;
-    if (head.startsWith("PK\x03\x04")) {
+    // A container is read whole, to look inside and to read it: one too large
+    // for that goes to the text reader, which refuses it from its first block.
+    const bool zipped = head.startsWith("PK\x03\x04");
+    const DocumentFormat named = FormatOfExtension(extension);
+    const bool readWhole = zipped || named == DocumentFormat::Docx ||
+                           named == DocumentFormat::Odt || named == DocumentFormat::Epub;
+    if (readWhole && info.st_size > kLargestContainer) return DocumentFormat::Text;
+    if (zipped) {
         try {
             const DocumentFormat container = FormatOfContainer(ViewOf(ReadBytes(path, -1)));
             if (container != DocumentFormat::Text) return container;
@@ -201,7 +206,6 @@ DocumentFormat DetectFormat(const QString& path) {
             return DocumentFormat::Text;
         }
     }
-    const DocumentFormat named = FormatOfExtension(extension);
     // A zip that is none of ours, or a binary file, is refused as binary, not
     // by a reader that was promised something else; text goes to the reader
     // its name asks for.

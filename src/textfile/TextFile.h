@@ -157,6 +157,17 @@ std::optional<std::u16string> DecodeAs(QByteArrayView bytes, TextEncoding encodi
 void WriteTextFile(std::u16string_view text, const QString& path, TextEncoding encoding,
                    unsigned sourcePermissions = 0777);
 
+// Temporary files of this program start with this and go on with the
+// process id of their maker, '-' and a few letters and digits.
+inline constexpr char TemporaryPrefix[] = ".lintavo-";
+// A new temporary file name of that form (no folder).
+QByteArray TemporaryFileName();
+// Removes from the folder the temporary files of makers that are gone (a
+// killed run's): only names of that form, only regular files (never through
+// a link), never one of a live process or one its maker holds open. Returns
+// how many went. Done by the writers once per folder and process.
+int RemoveLeftTemporaries(const QByteArray& folder);
+
 struct StagedFile;
 
 // A result whose bytes are written to a file that does not carry its name

@@ -3,20 +3,25 @@
 #include "textfile/TextFile.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,25 +123,27 @@ QByteArray FolderOfName(const QByteArray& name) {
     return slash == 0 ? QByteArray("/") : name.left(slash);
 }
 
-// A short name of our own in the folder: a legal result name of 255 bytes
-// must not fail because its temporary name would be longer.
 QByteArray TemporaryNameIn(const QByteArray& folder) {
-    QByteArray name = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-    return folder + "/.lintavo-" + name.left(10);
+    return folder + '/' + TemporaryFileName();
 }
 
-// Creates a new, empty file under a temporary name in the folder.
+// Creates a new, empty file under a temporary name in the folder, locked
+// for as long as it is open (see RemoveLeftTemporaries).
 int CreateNamedTemporary(const QByteArray& folder, mode_t mode, TemporaryName& temporary) {
     while (true) {
         const QByteArray name = TemporaryNameIn(folder);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) temporary.remember(name);
+        if (fd >= 0) {
+            temporary.remember(name);
+            ::flock(fd, LOCK_EX | LOCK_NB);
+        }
         if (fd >= 0 || errno != EEXIST) return fd;
     }
 }
 
 // Gives an unnamed file (O_TMPFILE) a temporary name in the folder.
 bool LinkUnnamed(int fd, const QByteArray& folder, TemporaryName& temporary) {
+    ::flock(fd, LOCK_EX | LOCK_NB);
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
     while (true) {
         const QByteArray name = TemporaryNameIn(folder);
@@ -166,6 +173,76 @@ void WriteAll(int fd, QByteArrayView bytes) {
 bool CanLinkUnnamed() {
     static const bool can = ::access("/proc/self/fd", X_OK) == 0;
     return can;
+}
+
+}  // namespace
+
+// A short name: a legal result name of 255 bytes must not fail because its
+// temporary name would be longer. The process id tells a later run whether
+// the name's maker is gone.
+QByteArray TemporaryFileName() {
+    const QByteArray random = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    return TemporaryPrefix + QByteArray::number(::getpid()) + '-' + random.left(8);
+}
+
+namespace {
+
+// The process id in a name of TemporaryFileName's form, or 0.
+pid_t MakerOf(std::string_view name) {
+    if (!name.starts_with(TemporaryPrefix)) return 0;
+    name.remove_prefix(std::strlen(TemporaryPrefix));
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (error != std::errc() || pid <= 0 || end == name.data() + name.size() || *end != '-')
+        return 0;
+    return pid;
+}
+
+}  // namespace
+
+int RemoveLeftTemporaries(const QByteArray& folder) {
+    const Descriptor handle(
+        ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+    if (handle.get() < 0) return 0;
+    const int listing = ::dup(handle.get());
+    DIR* entries = listing < 0 ? nullptr : ::fdopendir(listing);
+    if (entries == nullptr) {
+        if (listing >= 0) ::close(listing);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(entries)) {
+        const pid_t maker = MakerOf(entry->d_name);
+        if (maker == 0 || maker == ::getpid()) continue;
+        if (::kill(maker, 0) == 0 || errno != ESRCH) continue;
+        // Never through a link, never anything but a file, and never one
+        // that its maker still holds open (it holds its lock): a process of
+        // another pid namespace may carry a number that is free here.
+        const Descriptor file(::openat(handle.get(), entry->d_name,
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::unlinkat(handle.get(), entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(entries);
+    return removed;
+}
+
+namespace {
+
+// Once per folder and process: the first result written there clears what
+// killed runs left.
+void RemoveLeftTemporariesOnce(const QByteArray& folder) {
+    static std::mutex mutex;
+    static QSet<QByteArray> done;
+    {
+        std::lock_guard lock(mutex);
+        if (done.contains(folder)) return;
+        done.insert(folder);
+    }
+    RemoveLeftTemporaries(folder);
 }
 
 }  // namespace
@@ -251,6 +328,7 @@ StagedResult StageTextFile(std::u16string_view text, const QString& path, TextEn
         throw FileError(path, SystemReason(errno));
     }
 
+    RemoveLeftTemporariesOnce(staged->folder);
     // Creating applies the umask; a replaced file keeps its own permissions.
     const mode_t mode = exists ? existing.st_mode & 07777 : 0666 & (sourcePermissions | 0700);
     if (CanLinkUnnamed()) {

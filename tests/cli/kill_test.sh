@@ -2,8 +2,9 @@
 # Kills lintavo-cli with SIGKILL at random moments while it writes a few
 # hundred results into a folder of older ones, round after round: every result
 # must be whole (the older one or the new one), the sources untouched, and no
-# temporary file left beyond the one a kill can catch between naming a
-# replacement and renaming it over the older result (two system calls).
+# temporary file left once the next run has written into the folder. (A kill
+# between naming a replacement and renaming it over the older result, two
+# system calls, leaves one; the next run removes what a gone process left.)
 #
 #   kill_test.sh LINTAVO-CLI [FILES] [ROUNDS]
 set -euo pipefail
@@ -52,12 +53,12 @@ for ((round = 1; round <= rounds; ++round)); do
     cat "$work/torn"
     status=1
   fi
+  "$cli" -q -o "$work/out" "$work/src/t0.txt"
   left=$(find "$work/out" -name '.lintavo-*' | wc -l)
-  if [ "$left" -gt 1 ]; then
+  if [ "$left" -gt 0 ]; then
     echo "round $round: $left temporary files left"
     status=1
   fi
-  find "$work/out" -name '.lintavo-*' -delete
   [ "$(ls "$work/out" | wc -l)" -eq "$files" ] || { echo "round $round: stray files"; status=1; }
   (cd "$work/src" && md5sum --quiet -c "$work/sources.md5") || { echo "round $round: a source changed"; status=1; }
 done

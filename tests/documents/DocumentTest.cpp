@@ -11,6 +11,9 @@
 
 #include <chrono>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace lintavo::documents {
 extern std::string PdfToTextProgram;
 extern std::chrono::milliseconds PdfTimeLimit;
@@ -151,6 +154,27 @@ TEST_F(DocumentTest, DamagedContainersAndBombsAreRefused) {
                                                           {"word/document.xml",
                                                            std::string(8 << 20, ' ')}})))),
               ArchiveTooLarge);
+}
+
+// A container is read whole to be looked into: a huge one is refused from
+// its first block instead (sparse files of 2 GiB, only their start on disk).
+TEST_F(DocumentTest, RefusesAHugeContainerBeforeReadingIt) {
+    const std::pair<QString, QByteArray> cases[] = {
+        {"huge.docx", Bytes(MakeDocx({"words"}, ""))},
+        {"huge.zip", Bytes(MakeDocx({"words"}, ""))},
+        {"huge.epub", QByteArray("not a zip\0", 10)},
+    };
+    for (const auto& [name, start] : cases) {
+        const QString path = Write(name, start);
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), off_t{2} << 30), 0);
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        EXPECT_EQ(DetectFormat(path), DocumentFormat::Text) << name.toStdString();
+        EXPECT_EQ(ReasonFor(path), BinaryFile) << name.toStdString();
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT((after.ru_maxrss - before.ru_maxrss) / 1024, 100) << name.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "textfile/TextFile.h"
 
+#include "textfile/Descriptor.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -789,6 +793,53 @@ TEST_F(TextFileTest, NamesABatchOfResultsOnlyWhenItIsCommitted) {
     EXPECT_EQ(ReadBytes(old), QByteArray("replaced"));
     EXPECT_EQ(QDir(dir_.filePath(QStringLiteral("sub"))).entryList(QDir::Files | QDir::Hidden),
               QStringList({"b.txt"}));
+}
+
+// A killed run's temporary files go when a later run writes into their
+// folder: regular files of the program's own name form whose maker is gone
+// and does not hold them, and nothing else.
+TEST_F(TextFileTest, RemovesTheTemporaryFilesOfKilledRuns) {
+    // A maker that is gone: a child that has ended and been waited for.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const QString gone = QStringLiteral(".lintavo-%1-").arg(child);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString victim = elsewhere.filePath(QStringLiteral("victim.txt"));
+    ASSERT_TRUE(QFile(victim).open(QIODevice::WriteOnly));
+
+    WriteBytes(gone + "left", "x");
+    const QStringList kept = {
+        gone + "dir",                                          // a folder
+        gone + "held",                                         // held open by a maker elsewhere
+        gone + "link",                                         // a link
+        QStringLiteral(".lintavo-%1-busy").arg(::getppid()),   // a maker alive
+        QStringLiteral(".lintavo-%1-mine").arg(::getpid()),    // this process's own
+        QStringLiteral(".lintavo-%1x").arg(child),             // not the form
+        QStringLiteral(".lintavo-notes.txt"),
+    };
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(kept[0]));
+    WriteBytes(kept[1], "x");
+    const Descriptor held(::open(QFile::encodeName(PathOf(kept[1])).constData(), O_RDONLY));
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(victim).constData(),
+                        QFile::encodeName(PathOf(kept[2])).constData()),
+              0);
+    for (qsizetype i = 3; i < kept.size(); ++i) WriteBytes(kept[i], "x");
+
+    WriteTextFile(u"new", PathOf(QStringLiteral("result.txt")), TextEncoding::Utf8);
+    QStringList expected = kept;
+    expected.append(QStringLiteral("result.txt"));
+    expected.sort();
+    EXPECT_EQ(QDir(dir_.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                 QDir::NoDotAndDotDot,
+                             QDir::Name),
+              expected);
+    EXPECT_TRUE(QFileInfo::exists(victim));
+    EXPECT_EQ(RemoveLeftTemporaries(QFile::encodeName(dir_.path())), 0);
 }
 
 // The peak memory of this process grows by less than the bound while `work` runs.
