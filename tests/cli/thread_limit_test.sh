@@ -14,6 +14,8 @@ id nobody >/dev/null 2>&1 || { echo "skipped: no user nobody"; exit 77; }
 if command -v pgrep >/dev/null && pgrep -u nobody >/dev/null; then
   echo "skipped: user nobody has processes of its own"; exit 77
 fi
+# The leak checker of a sanitised build needs a thread of its own at exit.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
