@@ -297,17 +297,43 @@ std::optional<Condensed> CondenseFile(const QString& source, SummaryLength lengt
     return condensed;
 }
 
-OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
-                               BatchSources& sources, Trap& trap, SentenceRules rules,
-                               Ranking ranking, const WriteGate& mayWrite, std::stop_token stop) {
+namespace {
+
+// The output path (claimed in the batch's record), read and condense.
+OneFileResult CondenseOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
+                              BatchSources& sources, Trap& trap, SentenceRules rules,
+                              Ranking ranking, std::stop_token stop) {
     OneFileResult result;
     trap.step(choice.ToFolder ? 126 : 130,
               [&] { result.OutputPath = ClaimOutputPath(source, choice, sources); });
     result.Result = CondenseFile(source, sliderValue, trap, rules, ranking, std::move(stop));
+    return result;
+}
+
+}  // namespace
+
+OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
+                               BatchSources& sources, Trap& trap, SentenceRules rules,
+                               Ranking ranking, const WriteGate& mayWrite, std::stop_token stop) {
+    OneFileResult result = CondenseOneFile(source, sliderValue, choice, sources, trap, rules,
+                                           ranking, std::move(stop));
     if (!result.Result || (mayWrite && !mayWrite())) return result;
     result.Written = trap.step(154, [&] {
         WriteTextFile(result.Result->ResultText, result.OutputPath, result.Result->Encoding,
                       result.Result->SourcePermissions);
+    });
+    return result;
+}
+
+OneFileResult StageOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
+                           BatchSources& sources, Trap& trap, StagedResult& staged,
+                           SentenceRules rules, Ranking ranking, std::stop_token stop) {
+    OneFileResult result = CondenseOneFile(source, sliderValue, choice, sources, trap, rules,
+                                           ranking, std::move(stop));
+    if (!result.Result) return result;
+    trap.step(154, [&] {
+        staged = StageTextFile(result.Result->ResultText, result.OutputPath,
+                               result.Result->Encoding, result.Result->SourcePermissions);
     });
     return result;
 }

@@ -172,7 +172,15 @@ using WriteGate = std::function<bool()>;
 OneFileResult SummarizeOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
                                BatchSources& sources, Trap& trap,
                                SentenceRules rules = SentenceRules::Natural,
-                               Ranking ranking = Ranking::Frequency,
-                               const WriteGate& mayWrite = {}, std::stop_token stop = {});
+                               Ranking ranking = Ranking::Frequency, const WriteGate& mayWrite = {},
+                               std::stop_token stop = {});
+
+// SummarizeOneFile for a run that names its results in batches: the result's
+// bytes go to `staged`, unnamed, for a ResultBatch (step 154 for what fails on
+// the way); Written stays false until the batch has named it.
+OneFileResult StageOneFile(const QString& source, int sliderValue, const SaveChoice& choice,
+                           BatchSources& sources, Trap& trap, StagedResult& staged,
+                           SentenceRules rules = SentenceRules::Natural,
+                           Ranking ranking = Ranking::Frequency, std::stop_token stop = {});
 
 }  // namespace lintavo

@@ -1,5 +1,6 @@
 #include "mainwindow/BatchRun.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 
 #include <condition_variable>
@@ -13,6 +14,9 @@ namespace {
 // window's turns never hold the worker up, few enough that the results
 // waiting for the window stay small.
 constexpr int MostFilesAhead = 64;
+
+// The longest a result waits to be named with others, in milliseconds.
+constexpr qint64 LongestUnnamed = 200;
 
 // "/texts/a.txt: No such file or directory" says "No such file or directory"
 // in the column beside /texts/a.txt.
@@ -83,10 +87,63 @@ void BatchRun::Work(BatchRun* self, std::shared_ptr<Shared> run) {
     // Made here: it looks at every source on disk, which takes a while for a
     // long list.
     BatchSources batch(run->sources);
-    const auto mayWrite = [&] {
-        const std::lock_guard lock(run->mutex);
-        run->writing = !run->givenUp;
-        return run->writing;
+    // The results are named a batch at a time: getting each to the disk on
+    // its own cost far more than condensing a small file. A file counts as
+    // done once its result is named.
+    struct Pending {
+        int position = 0;
+        OneFileResult done;
+        std::vector<RecordedReport> reports;
+        bool staged = false;
+    };
+    ResultBatch results;
+    std::vector<Pending> pending;
+    QElapsedTimer waiting;  // since the first result waiting to be named
+    // Names the waiting results, unless the run was given up meanwhile, and
+    // hands them to the window in order. False when the run was given up.
+    const auto hand = [&] {
+        if (results.size() > 0) {
+            {
+                const std::lock_guard lock(run->mutex);
+                if (run->givenUp) return false;
+                run->writing = true;
+            }
+            std::vector<std::optional<FileError>> errors = results.commit();
+            std::size_t next = 0;
+            for (Pending& file : pending) {
+                if (!file.staged) continue;
+                if (const std::optional<FileError>& error = errors[next++]) {
+                    RecordingReporter failed;
+                    Trap(failed, BatchRunOrigin).step(154, [&] { throw *error; });
+                    file.reports.insert(file.reports.end(), failed.reports.begin(),
+                                        failed.reports.end());
+                } else {
+                    file.done.Written = true;
+                }
+            }
+        }
+        std::unique_lock lock(run->mutex);
+        run->writing = false;
+        if (run->givenUp) return false;
+        bool reported = false;
+        for (Pending& file : pending) {
+            ++run->unanswered;
+            reported = reported || !file.reports.empty();
+            // Held once however often the call is copied on its way: a large
+            // text's result is large.
+            QMetaObject::invokeMethod(
+                self,
+                [self, run, position = file.position,
+                 done = std::make_shared<const OneFileResult>(std::move(file.done)),
+                 reports = std::move(file.reports)] {
+                    self->FileFinished(run, position, *done, reports);
+                },
+                Qt::QueuedConnection);
+        }
+        pending.clear();
+        waiting.invalidate();
+        if (reported) run->wake.wait(lock, [&] { return run->givenUp || run->unanswered == 0; });
+        return !run->givenUp;
     };
     for (int i = 0; i < run->sources.size(); ++i) {
         {
@@ -98,27 +155,31 @@ void BatchRun::Work(BatchRun* self, std::shared_ptr<Shared> run) {
         if (self->inHand_) self->inHand_(i + 1, run->giveUp.get_token());
         RecordingReporter kept;  // shown by the window's thread once the file is done
         Trap trap(kept, BatchRunOrigin);
-        // Held once however often the call is copied on its way: a large
-        // text's result is large.
-        auto done = std::make_shared<const OneFileResult>(
-            SummarizeOneFile(run->sources[i], run->sliderValue, run->choice, batch, trap,
-                             SentenceRules::Natural, run->ranking, mayWrite,
-                             run->giveUp.get_token()));
-        std::unique_lock lock(run->mutex);
-        run->inFile = false;
-        run->writing = false;
-        if (run->givenUp) return;
-        ++run->unanswered;
-        const bool reported = !kept.reports.empty();
-        QMetaObject::invokeMethod(
-            self,
-            [self, run, position = i + 1, done = std::move(done),
-             reports = std::move(kept.reports)] {
-                self->FileFinished(run, position, *done, reports);
-            },
-            Qt::QueuedConnection);
-        if (reported) run->wake.wait(lock, [&] { return run->givenUp || run->unanswered == 0; });
+        Pending file;
+        file.position = i + 1;
+        StagedResult staged;
+        file.done =
+            StageOneFile(run->sources[i], run->sliderValue, run->choice, batch, trap, staged,
+                         SentenceRules::Natural, run->ranking, run->giveUp.get_token());
+        {
+            const std::lock_guard lock(run->mutex);
+            run->inFile = false;
+            if (run->givenUp) return;
+        }
+        file.staged = static_cast<bool>(staged);
+        if (file.staged) {
+            results.add(std::move(staged));
+            if (!waiting.isValid()) waiting.start();
+        }
+        file.reports = std::move(kept.reports);
+        // A file's reports are shown before the run goes on, and results are
+        // not kept from the window for long.
+        const bool now = !file.reports.empty() || results.full() ||
+                         (waiting.isValid() && waiting.elapsed() >= LongestUnnamed);
+        pending.push_back(std::move(file));
+        if (now && !hand()) return;
     }
+    if (!hand()) return;
     const std::lock_guard lock(run->mutex);
     if (run->givenUp) return;
     QMetaObject::invokeMethod(
@@ -156,8 +217,8 @@ void BatchRun::Stop() {
 void BatchRun::GiveUpFileInHand() {
     if (!run_) return;
     const std::lock_guard lock(run_->mutex);
-    // Between files the worker is about to end the run itself; a result
-    // being written is written whole and reported.
+    // Between files the worker is about to end the run itself, naming the
+    // results waiting; results being named are named and reported.
     if (!run_->inFile || run_->writing) return;
     run_->givenUp = true;
     run_->giveUp.request_stop();

@@ -21,7 +21,9 @@ QString OutcomeText(const OneFileResult& done, const QStringList& failures);
 // The batch run's files, condensed one after the other on a worker thread
 // while the window's thread stays free to repaint. The worker goes on to the
 // next file without waiting for the window, a bounded number of files ahead,
-// so that a busy window does not slow the run. The reports of a file are
+// so that a busy window does not slow the run. Results are named on disk a
+// batch at a time (a file is done once its result is named), and the files
+// done so far are always a first stretch of the list. The reports of a file are
 // shown from the window's thread once that file is done, in the order they
 // were made, and the worker waits until they have been shown, so they read as
 // they would if the run had done everything itself.
@@ -34,21 +36,21 @@ class BatchRun : public QObject {
 
     explicit BatchRun(ErrorReporter& reporter, QObject* parent = nullptr,
                       int stopGraceMilliseconds = StopGraceMilliseconds);
-    // The file in hand is written whole or not at all, and no other starts.
+    // As Abandon, then waits for the worker.
     ~BatchRun() override;
 
     bool IsRunning() const { return run_ != nullptr; }
     void Start(const QStringList& sources, int sliderValue, const SaveChoice& choice,
                Ranking ranking = Ranking::Frequency);
-    // Ends the run after the file in hand: no further file starts. A file
-    // still being condensed after the grace is given up: its condensing is
-    // called off and nothing of it is written, so the worker is soon free for
-    // another run. One being written is written whole. Then `stopped` says
-    // how far the run got, or `finished` when the last file was done all the
-    // same.
+    // Ends the run after the file in hand: no further file starts, and the
+    // results waiting are named. A file still being condensed after the grace
+    // is given up, with the results waiting: its condensing is called off and
+    // none of them is written, so the worker is soon free for another run.
+    // Results being named are named. Then `stopped` says how far the run got,
+    // or `finished` when the last file was done all the same.
     void Stop();
-    // No further file is started and nothing more is reported; the file in
-    // hand is written whole or not at all.
+    // No further file is started and nothing more is reported; results not
+    // yet being named are left unwritten.
     void Abandon();
 
     // For tests: called on the worker as it takes a file in hand, before

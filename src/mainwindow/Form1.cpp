@@ -545,8 +545,8 @@ void Form1::LockList(bool locked) {
     StopButton->setEnabled(locked);
 }
 
-// Closing the window ends the program: the file in hand finishes (its result
-// is written whole or not at all) and no other is started.
+// Closing the window ends the program: the run stops where it is, and of its
+// results only those already being named are written, each whole.
 void Form1::closeEvent(QCloseEvent* event) {
     runner_->Abandon();
     QWidget::closeEvent(event);

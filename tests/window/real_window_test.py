@@ -196,7 +196,8 @@ def stop_a_run(app, window, grid, many, output):
     expected = sorted(["t%03d.txt" % i for i in range(done)] + ["t%03d.txt" % (MANY - 1)])
     if written != expected:
         fail("files in the output folder after the stop: %r" % written[:10])
-    for name in written[:done]:
+    # By number: t1999.txt sorts before t200.txt.
+    for name in ["t%03d.txt" % i for i in range(done)]:
         with open(os.path.join(output, name), "rb") as file:
             text = file.read().decode("utf-8")
         if not re.match(r"Started with \d+ words\nCondensed to \d+ words\n\n\S", text):
