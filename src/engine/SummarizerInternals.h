@@ -28,11 +28,14 @@ inline int32_t ToInt32(double value) {
     return static_cast<int32_t>(rounded);
 }
 
-// The most sentences the text can have: each but the last ends with a
-// sentence-end mark or at a line feed (a paragraph break, or under the natural
-// rules a list item or a heading). The natural rules' marks beyond ASCII
-// count, and so does ";" near letters beyond ASCII (it ends a sentence after a
-// Greek word). One quick pass, for the reservations before parsing.
+// The most sentences the text can have, near enough: each but the last ends
+// with a sentence-end mark or at a paragraph break, and a paragraph break
+// takes two line feeds. The natural rules' marks beyond ASCII count, and so
+// does ";" near letters beyond ASCII (it ends a sentence after a Greek word).
+// A single line break that ends a sentence (a list item, a heading) does not:
+// counting every line feed would take a text of short lines for one of short
+// sentences, which is not shared out among threads. One quick pass, for the
+// reservations before parsing; more sentences only make a table grow.
 std::size_t MostSentences(std::u16string_view text);
 
 // Runs work(from, to, half) for the items [0, middle) here and, when middle

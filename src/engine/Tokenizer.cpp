@@ -316,7 +316,7 @@ std::size_t MostSentences(std::u16string_view text) {
         marks += IsSentenceEnd(units[at]) || WideMarks(units[at]) != 0;
         lineFeeds += units[at] == u'\n';
     }
-    return marks + lineFeeds + 1;
+    return marks + lineFeeds / 2 + 1;
 }
 
 }  // namespace SummarizerInternals

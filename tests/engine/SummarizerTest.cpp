@@ -711,7 +711,6 @@ TEST(Summarizer, CountsEverySentenceMarkBeforeReading) {
         u"यह एक वाक्य है। यह दूसरा है॥ ",
         u"Τι κάνεις; Καλά είμαι\u037E Τέλος. ",
         u"Wow\u203C Really\u2047 Sure\u2048 Fine\u2049 ",
-        u"Shopping list\n- bread\n- milk\n",
     };
     for (const std::u16string_view sample : texts) {
         for (const int copies : {1, 40}) {
