@@ -34,7 +34,7 @@ import zipfile
 import pyatspi
 
 TIMEOUT = 30.0
-MANY = 2000  # files of the run that is stopped: enough that a fast machine is still at work when Stop is pressed
+MANY = 3000  # files of the run that is stopped: enough that a fast machine is still at work when Stop is pressed
 
 
 SEEN = {}
@@ -57,7 +57,7 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(what, probe, timeout=TIMEOUT, required=True):
+def wait_for(what, probe, timeout=TIMEOUT, required=True, interval=0.2):
     """Polls probe() until it gives something true; that value is returned."""
     end = time.monotonic() + timeout
     while time.monotonic() < end:
@@ -68,7 +68,7 @@ def wait_for(what, probe, timeout=TIMEOUT, required=True):
             value = None
         if value:
             return value
-        time.sleep(0.2)
+        time.sleep(interval)
     if required:
         fail("timed out waiting for " + what)
     return None
@@ -174,7 +174,9 @@ def stop_a_run(app, window, grid, many, output):
     if stop.getState().contains(pyatspi.STATE_SENSITIVE):
         fail("Stop is enabled before a run")
     press(find(window, "push button", "Start Summarizing"))
-    wait_for("Stop enabled", lambda: stop.getState().contains(pyatspi.STATE_SENSITIVE))
+    # Pressed as soon as it can be: a fast machine gets through many files a second.
+    wait_for("Stop enabled", lambda: stop.getState().contains(pyatspi.STATE_SENSITIVE),
+             interval=0.01)
     press(stop)
     said = message(app, "Stopped after ")
     print("stopped:", said, flush=True)
