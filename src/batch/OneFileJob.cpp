@@ -27,15 +27,14 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> FileIdOf(const QString& p
     return std::pair<std::uint64_t, std::uint64_t>(info.st_dev, info.st_ino);
 }
 
-// The working folder's path is prefixed by hand: Qt's own file paths would
-// turn the bytes of a name that is not UTF-8 into U+FFFD.
-QString AbsolutePath(const QString& path) {
-    if (path.startsWith(PathSeparator)) return path;
+// The working folder, read by hand: Qt's own file paths would turn the bytes
+// of a name that is not UTF-8 into U+FFFD. Empty when it cannot be read.
+QString WorkingFolder() {
     char* folder = ::getcwd(nullptr, 0);
-    if (folder == nullptr) return path;
-    const QString absolute = DecodeFileName(folder) + PathSeparator + path;
+    if (folder == nullptr) return {};
+    const QString path = DecodeFileName(folder);
     std::free(folder);
-    return absolute;
+    return path;
 }
 
 std::optional<QString> RealPath(const QString& path) {
@@ -92,12 +91,17 @@ bool IsCaseBlindFolder(const QString& folder) {
 }
 
 BatchSources::BatchSources(const QStringList& sources, CaseProbe caseBlind)
-    : probe_(std::move(caseBlind)) {
+    : probe_(std::move(caseBlind)), workingFolder_(WorkingFolder()) {
     for (const QString& source : sources) Remember(source);
 }
 
+QString BatchSources::Absolute(const QString& path) const {
+    if (path.startsWith(PathSeparator) || workingFolder_.isEmpty()) return path;
+    return workingFolder_ + PathSeparator + path;
+}
+
 std::pair<QString, QString> BatchSources::Normalised(const QString& path) const {
-    const QString absolute = AbsolutePath(path);
+    const QString absolute = Absolute(path);
     const qsizetype slash = absolute.lastIndexOf(PathSeparator);
     QString name = absolute.mid(slash + 1);
     QString folder = absolute.left(slash + 1);
@@ -190,7 +194,7 @@ QString SingleSeparators(const QString& path) {
 
 QString OutputPathFor(const QString& source, const SaveChoice& choice,
                       const BatchSources& sources) {
-    const QString F = AbsolutePath(source);
+    const QString F = sources.Absolute(source);
     const QString name = ResultFileName(F);
     const QString first = SingleSeparators(choice.ToFolder ? choice.Folder + PathSeparator + name
                                                            : FolderOf(F) + PathSeparator + name);

@@ -66,6 +66,9 @@ class BatchSources {
         }
     };
 
+    // A relative path put under the working folder of the batch's start (the
+    // program never changes it), which saves asking for it again per file.
+    QString Absolute(const QString& path) const;
     void Remember(const QString& path);
     // The path's folder resolved (cached), and its name.
     std::pair<QString, QString> Normalised(const QString& path) const;
@@ -73,6 +76,7 @@ class BatchSources {
     bool CaseBlind(const QString& folder) const;
 
     CaseProbe probe_;
+    QString workingFolder_;
     std::unordered_set<FileId, FileIdHash> files_;
     std::unordered_set<QString> spellings_;
     std::unordered_set<QString> folded_;

@@ -38,7 +38,14 @@ bool ComparesWithoutMarks(Language language) {
     return language == Language::Greek;
 }
 
-using WordSet = std::unordered_set<std::u16string>;
+// Looked up by view: a lookup per distinct word of every text makes no copy.
+struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view word) const noexcept {
+        return std::hash<std::u16string_view>()(word);
+    }
+};
+using WordSet = std::unordered_set<std::u16string, WordHash, std::equal_to<>>;
 
 WordSet MakeSet(std::u16string_view words, bool withoutMarks) {
     WordSet set;
@@ -99,7 +106,7 @@ const Lists& StopLists() {
 bool InList(const WordSet& set, std::u16string_view key, Language language) {
     if (set.empty()) return false;
     if (ComparesWithoutMarks(language)) return set.contains(Unicode::WithoutMarks(key));
-    return set.contains(std::u16string(key));
+    return set.contains(key);
 }
 
 // The languages with a list whose words are written in each script.
@@ -216,11 +223,11 @@ bool IsIgnored(std::u16string_view key, Language language) {
         // of other letters count their letters.
         bool ascii = true;
         for (const char16_t c : key) ascii = ascii && c < 0x80;
-        if (ascii) return key.size() < 5 || lists.englishKept.contains(std::u16string(key));
+        if (ascii) return key.size() < 5 || lists.englishKept.contains(key);
     }
     if (Unicode::LetterCount(key) < LeastLetters(Unicode::ScriptOfWord(key))) return true;
     if (language == Language::Unclear || language == Language::English)
-        return lists.englishKept.contains(std::u16string(key));
+        return lists.englishKept.contains(key);
     return InList(lists.telling[static_cast<std::size_t>(language)], key, language);
 }
 

@@ -150,20 +150,20 @@ TEST_F(OneFileJobTest, KnowsAClaimedResultUnderAnotherSpelling) {
     ASSERT_EQ(::symlink(QFile::encodeName(Path("out")).constData(),
                         QFile::encodeName(Path("link")).constData()),
               0);
-    BatchSources batch({});
-    batch.Claim(Path("out/x.txt"));
-    for (const QString& same : {Path("out/x.txt"), Path("out//x.txt"), Path("out/../out/x.txt"),
-                                Path("link/x.txt"), Path("out/./x.txt")}) {
-        EXPECT_TRUE(batch.Contains(same)) << same.toStdString();
-    }
-    for (const QString& other : {Path("out/y.txt"), Path("x.txt"), Path("out/x.txt/x.txt")}) {
-        EXPECT_FALSE(batch.Contains(other)) << other.toStdString();
-    }
+    // A relative path is read from the folder the batch started in.
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
-    const bool relative = batch.Contains("out/x.txt");
+    BatchSources batch({});
     QDir::setCurrent(previous);
-    EXPECT_TRUE(relative);
+    batch.Claim(Path("out/x.txt"));
+    for (const QString& same : {Path("out/x.txt"), Path("out//x.txt"), Path("out/../out/x.txt"),
+                                Path("link/x.txt"), Path("out/./x.txt"), QString("out/x.txt")}) {
+        EXPECT_TRUE(batch.Contains(same)) << same.toStdString();
+    }
+    for (const QString& other : {Path("out/y.txt"), Path("x.txt"), Path("out/x.txt/x.txt"),
+                                 QString("x.txt")}) {
+        EXPECT_FALSE(batch.Contains(other)) << other.toStdString();
+    }
 }
 
 void Link(const QString& target, const QString& link) {
