@@ -277,6 +277,17 @@ def write_pdf(path):
         pdf.write(out)
 
 
+def program_window(process):
+    """The started program's accessible application and its main window."""
+    app = wait_for("the program on the accessibility bus", lambda: application(process.pid)
+                   or (process.poll() is not None and fail("the program ended: %s" % process.returncode)))
+    SEEN["app"] = app
+    # A top-level widget is a "filler" or a "frame", by the toolkit's version.
+    window = wait_for("the window", lambda: next(
+        (child for child in app if child is not None and child.name == "Lintavo"), None))
+    return app, window
+
+
 def condense_documents(program, env, folder, output):
     """Starts the program with a PDF and a DOCX, as "Open With" does, previews
     the DOCX and condenses both through the window."""
@@ -287,11 +298,7 @@ def condense_documents(program, env, folder, output):
     write_docx(documents[1])
     process = subprocess.Popen([program] + documents, env=env)
     try:
-        app = wait_for("the program on the accessibility bus", lambda: application(process.pid)
-                       or (process.poll() is not None and fail("the program ended: %s" % process.returncode)))
-        SEEN["app"] = app
-        window = wait_for("the window", lambda: next(
-            (child for child in app if child is not None and child.name == "Lintavo"), None))
+        app, window = program_window(process)
         table = wait_for("the file list", lambda: find(window, "tree") or find(window, "tree table"))
         grid = table.queryTable()
         wait_for("the two documents listed", lambda: grid.nRows == 2)
@@ -371,12 +378,7 @@ def main():
     time.sleep(1)
     process = subprocess.Popen([program], env=env)
     try:
-        app = wait_for("the program on the accessibility bus", lambda: application(process.pid)
-                       or (process.poll() is not None and fail("the program ended: %s" % process.returncode)))
-        SEEN["app"] = app
-        # A top-level widget is a "filler" or a "frame", by the toolkit's version.
-        window = wait_for("the window", lambda: next(
-            (child for child in app if child is not None and child.name == "Lintavo"), None))
+        app, window = program_window(process)
 
         press(wait_for("Load Sample/Example Files",
                        lambda: find(window, "push button", "Load Sample/Example Files")))
