@@ -1,5 +1,7 @@
 #include "documents/Readers.h"
 
+#include "documents/ByteScan.h"
+
 #include "textfile/TextFile.h"
 
 #include <QByteArrayView>
@@ -40,19 +42,6 @@ char Lower(char c) {
 }
 
 template <std::size_t N>
-bool IsOneOf(std::string_view name, const std::array<std::string_view, N>& sorted) {
-    return std::binary_search(sorted.begin(), sorted.end(), name);
-}
-
-// Where a name is in a sorted table, or the table's size.
-template <std::size_t N>
-std::size_t IndexIn(std::string_view name, const std::array<std::string_view, N>& sorted) {
-    const auto* found = std::lower_bound(sorted.begin(), sorted.end(), name);
-    return found != sorted.end() && *found == name ? static_cast<std::size_t>(found - sorted.begin())
-                                                   : N;
-}
-
-template <std::size_t N>
 constexpr bool IsSorted(const std::array<std::string_view, N>& names) {
     return std::is_sorted(names.begin(), names.end());
 }
@@ -60,13 +49,12 @@ constexpr bool IsSorted(const std::array<std::string_view, N>& names) {
 // Elements that stand apart from the text around them: paragraphs, headings,
 // list items, table cells and what holds them. Sorted.
 constexpr std::array kBlocks{
-    "address"sv, "article"sv,  "aside"sv,  "blockquote"sv, "caption"sv, "center"sv,
-    "dd"sv,      "details"sv,  "div"sv,    "dl"sv,         "dt"sv,      "fieldset"sv,
-    "figcaption"sv, "figure"sv, "footer"sv, "form"sv,      "h1"sv,      "h2"sv,      "h3"sv,
-    "h4"sv,      "h5"sv,       "h6"sv,     "header"sv,     "hr"sv,      "legend"sv,  "li"sv,
-    "main"sv,    "nav"sv,      "ol"sv,     "p"sv,          "pre"sv,     "section"sv, "summary"sv,
-    "table"sv,   "tbody"sv,    "td"sv,     "tfoot"sv,      "th"sv,      "thead"sv,   "tr"sv,
-    "ul"sv};
+    "address"sv, "article"sv, "aside"sv, "blockquote"sv, "caption"sv,  "center"sv,     "dd"sv,
+    "details"sv, "div"sv,     "dl"sv,    "dt"sv,         "fieldset"sv, "figcaption"sv, "figure"sv,
+    "footer"sv,  "form"sv,    "h1"sv,    "h2"sv,         "h3"sv,       "h4"sv,         "h5"sv,
+    "h6"sv,      "header"sv,  "hr"sv,    "legend"sv,     "li"sv,       "main"sv,       "nav"sv,
+    "ol"sv,      "p"sv,       "pre"sv,   "section"sv,    "summary"sv,  "table"sv,      "tbody"sv,
+    "td"sv,      "tfoot"sv,   "th"sv,    "thead"sv,      "tr"sv,       "ul"sv};
 
 static_assert(IsSorted(kBlocks));
 
@@ -79,24 +67,88 @@ constexpr std::array kRawHidden{"iframe"sv, "script"sv, "style"sv, "textarea"sv}
 constexpr std::array kRawShown{"noembed"sv, "noframes"sv, "xmp"sv};
 
 // What a page's head holds; anything else starts the body. Sorted.
-constexpr std::array kHeadContent{"base"sv,  "basefont"sv, "bgsound"sv, "head"sv,
-                                  "html"sv,  "link"sv,     "meta"sv,    "noscript"sv,
-                                  "script"sv, "style"sv,   "template"sv, "title"sv};
+constexpr std::array kHeadContent{"base"sv,   "basefont"sv, "bgsound"sv,  "head"sv,
+                                  "html"sv,   "link"sv,     "meta"sv,     "noscript"sv,
+                                  "script"sv, "style"sv,    "template"sv, "title"sv};
 // HTML elements that end an unclosed <svg> or <math> before them. Sorted.
 constexpr std::array kLeaveForeign{
-    "b"sv,    "big"sv,  "blockquote"sv, "body"sv,   "br"sv,     "center"sv, "code"sv,  "dd"sv,
-    "div"sv,  "dl"sv,   "dt"sv,         "em"sv,     "embed"sv,  "h1"sv,     "h2"sv,    "h3"sv,
-    "h4"sv,   "h5"sv,   "h6"sv,         "head"sv,   "hr"sv,     "i"sv,      "img"sv,   "li"sv,
-    "listing"sv, "menu"sv, "meta"sv,    "nobr"sv,   "ol"sv,     "p"sv,      "pre"sv,   "ruby"sv,
-    "s"sv,    "small"sv, "span"sv,      "strike"sv, "strong"sv, "sub"sv,    "sup"sv,   "table"sv,
-    "tt"sv,   "u"sv,    "ul"sv,         "var"sv};
+    "b"sv,       "big"sv,   "blockquote"sv, "body"sv,   "br"sv,     "center"sv, "code"sv, "dd"sv,
+    "div"sv,     "dl"sv,    "dt"sv,         "em"sv,     "embed"sv,  "h1"sv,     "h2"sv,   "h3"sv,
+    "h4"sv,      "h5"sv,    "h6"sv,         "head"sv,   "hr"sv,     "i"sv,      "img"sv,  "li"sv,
+    "listing"sv, "menu"sv,  "meta"sv,       "nobr"sv,   "ol"sv,     "p"sv,      "pre"sv,  "ruby"sv,
+    "s"sv,       "small"sv, "span"sv,       "strike"sv, "strong"sv, "sub"sv,    "sup"sv,  "table"sv,
+    "tt"sv,      "u"sv,     "ul"sv,         "var"sv};
 
 // The parts of a table, which mean nothing outside one. Sorted.
 constexpr std::array kTableParts{"caption"sv, "tbody"sv, "td"sv, "tfoot"sv,
                                  "th"sv,      "thead"sv, "tr"sv};
 
-static_assert(IsSorted(kLeaveForeign) && IsSorted(kTableParts) && IsSorted(kHidden) && IsSorted(kRawHidden) && IsSorted(kRawShown) &&
-              IsSorted(kHeadContent));
+static_assert(IsSorted(kLeaveForeign) && IsSorted(kTableParts) && IsSorted(kHidden) &&
+              IsSorted(kRawHidden) && IsSorted(kRawShown) && IsSorted(kHeadContent));
+
+// What the lists above say of an element, as bits.
+enum Role : unsigned {
+    kBlock = 1u << 0,
+    kHiddenContent = 1u << 1,
+    kRawHiddenContent = 1u << 2,
+    kRawShownContent = 1u << 3,
+    kInHead = 1u << 4,
+    kLeavesForeign = 1u << 5,
+    kTablePart = 1u << 6,
+};
+
+struct Element {
+    std::string_view Name;
+    unsigned Roles = 0;
+};
+
+// Every name of the lists once, sorted, with all its roles: a tag is looked
+// up once. The entries past `Count` are empty.
+struct ElementTable {
+    std::array<Element, kBlocks.size() + kHidden.size() + kRawHidden.size() + kRawShown.size() +
+                            kHeadContent.size() + kLeaveForeign.size() + kTableParts.size()>
+        Elements{};
+    std::size_t Count = 0;
+};
+
+constexpr ElementTable kElements = [] {
+    ElementTable table;
+    auto add = [&table](const auto& names, unsigned role) {
+        for (const std::string_view name : names) {
+            std::size_t index = 0;
+            while (index < table.Count && table.Elements[index].Name != name) ++index;
+            if (index == table.Count) table.Elements[table.Count++].Name = name;
+            table.Elements[index].Roles |= role;
+        }
+    };
+    add(kBlocks, kBlock);
+    add(kHidden, kHiddenContent);
+    add(kRawHidden, kRawHiddenContent);
+    add(kRawShown, kRawShownContent);
+    add(kHeadContent, kInHead);
+    add(kLeaveForeign, kLeavesForeign);
+    add(kTableParts, kTablePart);
+    std::sort(table.Elements.begin(), table.Elements.begin() + table.Count,
+              [](const Element& a, const Element& b) { return a.Name < b.Name; });
+    return table;
+}();
+
+// Where a name is in kElements, or kElements.Count.
+constexpr std::size_t ElementIndex(std::string_view name) {
+    const auto* end = kElements.Elements.begin() + kElements.Count;
+    const auto* found = std::lower_bound(
+        kElements.Elements.begin(), end, name,
+        [](const Element& element, std::string_view key) { return element.Name < key; });
+    return found != end && found->Name == name
+               ? static_cast<std::size_t>(found - kElements.Elements.begin())
+               : kElements.Count;
+}
+
+unsigned RolesOf(std::size_t index) {
+    return index < kElements.Count ? kElements.Elements[index].Roles : 0;
+}
+
+constexpr std::size_t kTableIndex = ElementIndex("table");
 
 constexpr std::array<bool, 256> kStopsText = [] {
     std::array<bool, 256> stops{};
@@ -127,7 +179,8 @@ char32_t CharacterOfName(std::string_view name) {
     std::array<char, 16> buffer{};
     if (name.size() >= buffer.size()) return 0;
     std::memcpy(buffer.data(), name.data(), name.size());
-    const htmlEntityDesc* entity = htmlEntityLookup(reinterpret_cast<const xmlChar*>(buffer.data()));
+    const htmlEntityDesc* entity =
+        htmlEntityLookup(reinterpret_cast<const xmlChar*>(buffer.data()));
     return entity == nullptr ? 0 : entity->value;
 }
 
@@ -140,8 +193,7 @@ class HtmlText {
 
     Extracted Read() {
         while (at_ < html_.size()) {
-            std::size_t end = at_;
-            while (end < html_.size() && !kStopsText[static_cast<unsigned char>(html_[end])]) ++end;
+            const std::size_t end = TextEnd(at_);
             Emit(html_.substr(at_, end - at_));
             at_ = end;
             if (at_ == html_.size()) break;
@@ -159,6 +211,21 @@ class HtmlText {
     }
 
   private:
+    // Where the text from `from` meets markup, a reference or a NUL.
+    std::size_t TextEnd(std::size_t from) const {
+        std::size_t end = from;
+        if constexpr (kWordScan) {
+            for (; end + kWordBytes <= html_.size(); end += kWordBytes) {
+                const std::uint64_t word = LoadWord(html_.data() + end);
+                const std::uint64_t stops =
+                    BytesEqual(word, '<') | BytesEqual(word, '&') | BytesEqual(word, 0);
+                if (stops != 0) return end + FirstMarked(stops);
+            }
+        }
+        while (end < html_.size() && !kStopsText[static_cast<unsigned char>(html_[end])]) ++end;
+        return end;
+    }
+
     // Words go to the text unless hidden; before the body, white space is
     // dropped and anything else starts the body, as a browser reads it.
     void Emit(std::string_view words) {
@@ -278,9 +345,15 @@ class HtmlText {
     // the file is none.
     void ReadTag(std::size_t from, bool end) {
         std::size_t at = from;
-        std::string name;
-        while (at < html_.size() && !IsHtmlSpace(html_[at]) && html_[at] != '/' && html_[at] != '>')
-            name += Lower(html_[at++]);
+        // No element the reader knows has a longer name; a longer one stays
+        // longer than any of them.
+        std::array<char, 16> buffer;
+        std::size_t length = 0;
+        for (; at < html_.size() && !IsHtmlSpace(html_[at]) && html_[at] != '/' && html_[at] != '>';
+             ++at) {
+            if (length < buffer.size()) buffer[length++] = Lower(html_[at]);
+        }
+        const std::string_view name(buffer.data(), length);
         bool selfClosing = false;
         for (;;) {
             while (at < html_.size() && IsHtmlSpace(html_[at])) ++at;
@@ -327,25 +400,24 @@ class HtmlText {
         }
     }
 
-    void StartTag(const std::string& name, bool selfClosing) {
-        if (hidden_ > 0 && (hiddenBy_ == "svg" || hiddenBy_ == "math") &&
-            IsOneOf(name, kLeaveForeign))
+    void StartTag(std::string_view name, bool selfClosing) {
+        const std::size_t index = ElementIndex(name);
+        const unsigned roles = RolesOf(index);
+        if (hidden_ > 0 && (hiddenBy_ == "svg" || hiddenBy_ == "math") && (roles & kLeavesForeign))
             hidden_ = 0;
         if (hidden_ > 0) {
             if (name == hiddenBy_) ++hidden_;
         } else {
-            if (inHead_ && !IsOneOf(name, kHeadContent)) inHead_ = false;
+            if (inHead_ && !(roles & kInHead)) inHead_ = false;
             if (name == "br") text_.LineBreak();
-            const bool outOfPlace =
-                IsOneOf(name, kTableParts) && openBlocks_[IndexIn("table"sv, kBlocks)] == 0;
-            if (const std::size_t block = IndexIn(name, kBlocks);
-                block < kBlocks.size() && !outOfPlace) {
+            const bool outOfPlace = (roles & kTablePart) && openBlocks_[kTableIndex] == 0;
+            if ((roles & kBlock) && !outOfPlace) {
                 text_.EndParagraph();
-                ++openBlocks_[block];
+                ++openBlocks_[index];
             }
             // Foreign elements may close themselves; HTML ones may not.
-            if (IsOneOf(name, kHidden) && !(selfClosing && (name == "svg" || name == "math"))) {
-                hiddenBy_ = name;
+            if ((roles & kHiddenContent) && !(selfClosing && (name == "svg" || name == "math"))) {
+                hiddenBy_ = kElements.Elements[index].Name;
                 hidden_ = 1;
             }
         }
@@ -354,12 +426,12 @@ class HtmlText {
         } else if (name == "plaintext") {
             Emit(html_.substr(at_));
             at_ = html_.size();
-        } else if (IsOneOf(name, kRawShown) || IsOneOf(name, kRawHidden)) {
+        } else if (roles & (kRawShownContent | kRawHiddenContent)) {
             ReadRawText(name, false);
         }
     }
 
-    void EndTag(const std::string& name) {
+    void EndTag(std::string_view name) {
         if (hidden_ > 0) {
             if (name == hiddenBy_) --hidden_;
             return;
@@ -367,10 +439,10 @@ class HtmlText {
         if (name == "br") text_.LineBreak();
         // An end tag that closes nothing is passed over, except that "</p>"
         // always stands for a paragraph.
-        const std::size_t block = IndexIn(name, kBlocks);
-        if (block == kBlocks.size()) return;
-        if (openBlocks_[block] > 0) {
-            --openBlocks_[block];
+        const std::size_t index = ElementIndex(name);
+        if (!(RolesOf(index) & kBlock)) return;
+        if (openBlocks_[index] > 0) {
+            --openBlocks_[index];
         } else if (name != "p") {
             return;
         }
@@ -380,7 +452,7 @@ class HtmlText {
     // The content of an element that holds text only, up to "</name"; its
     // references are decoded where `references` says so. A title in the head
     // is the document's title; elsewhere it is text like any other.
-    void ReadRawText(const std::string& name, bool references) {
+    void ReadRawText(std::string_view name, bool references) {
         std::size_t end = at_;
         for (;;) {
             end = Find("</", end);
@@ -396,7 +468,7 @@ class HtmlText {
         }
         const std::string_view raw = html_.substr(at_, end - at_);
         at_ = end;
-        const bool shown = !IsOneOf(name, kRawHidden);
+        const bool shown = !(RolesOf(ElementIndex(name)) & kRawHiddenContent);
         if (!shown) return;
         std::string content;
         if (references) {
@@ -405,7 +477,8 @@ class HtmlText {
                 content.append(raw.substr(at, amp - at));
                 if (amp == raw.size()) break;
                 // References are decoded against the whole page: find them there.
-                const std::size_t inPage = static_cast<std::size_t>(raw.data() - html_.data()) + amp;
+                const std::size_t inPage =
+                    static_cast<std::size_t>(raw.data() - html_.data()) + amp;
                 std::string character;
                 at = std::min(DecodeReference(inPage, character) -
                                   static_cast<std::size_t>(raw.data() - html_.data()),
@@ -429,9 +502,9 @@ class HtmlText {
     std::string title_;
     bool titleSeen_ = false;
     bool inHead_ = true;
-    std::string hiddenBy_;
+    std::string_view hiddenBy_;  // a name in kElements
     int hidden_ = 0;
-    std::array<std::size_t, kBlocks.size()> openBlocks_{};
+    std::array<std::size_t, kElements.Elements.size()> openBlocks_{};  // by index in kElements
 };
 
 }  // namespace

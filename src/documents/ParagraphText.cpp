@@ -1,5 +1,8 @@
 #include "documents/Readers.h"
 
+#include "documents/ByteScan.h"
+
+#include <algorithm>
 #include <array>
 
 namespace lintavo::documents {
@@ -21,6 +24,48 @@ constexpr std::array<bool, 256> kSpecial = [] {
     special[0xEF] = true;
     return special;
 }();
+
+// Where the run from `at` of bytes that go to the text as they are ends:
+// bytes that are no white space, soft hyphen or ligature, and single spaces
+// between them (never the run's first byte).
+std::size_t PlainRunEnd(std::string_view utf8, std::size_t at) {
+    std::size_t end = at;
+    for (;;) {
+        if constexpr (kWordScan) {
+            // A word goes whole when it holds none of those bytes (nor any
+            // other control, for simplicity) and each space in it is followed
+            // by a byte that could go too.
+            while (end + kWordBytes <= utf8.size()) {
+                const std::uint64_t word = LoadWord(utf8.data() + end);
+                const std::uint64_t spaces = BytesEqual(word, ' ');
+                const std::uint64_t stops =
+                    BytesBelow(word, 0x20) | BytesEqual(word, 0xC2) | BytesEqual(word, 0xEF);
+                std::uint64_t blocked = stops | (spaces & ((spaces | stops) >> 8));
+                if (end == at) blocked |= spaces & 0x80;
+                if (LastMarked(spaces) &&
+                    (end + kWordBytes == utf8.size() ||
+                     kSpecial[static_cast<unsigned char>(utf8[end + kWordBytes])]))
+                    blocked = 1;
+                if (blocked != 0) break;
+                end += kWordBytes;
+            }
+        }
+        // Byte by byte past the word that stopped the scan.
+        const std::size_t until = std::min(utf8.size(), end + kWordBytes);
+        while (end < until) {
+            const auto c = static_cast<unsigned char>(utf8[end]);
+            if (!kSpecial[c]) {
+                ++end;
+            } else if (c == ' ' && end > at && end + 1 < utf8.size() &&
+                       !kSpecial[static_cast<unsigned char>(utf8[end + 1])]) {
+                end += 2;
+            } else {
+                return end;
+            }
+        }
+        if (end >= utf8.size()) return end;
+    }
+}
 
 }  // namespace
 
@@ -46,20 +91,7 @@ void ParagraphText::PutPending() {
 void ParagraphText::Add(std::string_view utf8) {
     std::size_t at = 0;
     while (at < utf8.size()) {
-        // A run of ordinary bytes is copied at once, single spaces between
-        // words included.
-        std::size_t end = at;
-        while (end < utf8.size()) {
-            const auto c = static_cast<unsigned char>(utf8[end]);
-            if (!kSpecial[c]) {
-                ++end;
-            } else if (c == ' ' && end > at && end + 1 < utf8.size() &&
-                       !kSpecial[static_cast<unsigned char>(utf8[end + 1])]) {
-                end += 2;
-            } else {
-                break;
-            }
-        }
+        const std::size_t end = PlainRunEnd(utf8, at);
         if (end > at) {
             PutPending();
             text_.append(utf8.data() + at, end - at);

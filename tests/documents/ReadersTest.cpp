@@ -39,6 +39,46 @@ TEST(ParagraphTextTest, CollapsesSpaceKeepsTheStrongestBreakAndSpellsOutLigature
     EXPECT_EQ(text.Take(), "The first paragraph\n\nffl ends");
 }
 
+// The text is scanned eight bytes at a time: white space, soft hyphens and
+// ligatures must be found at every place in such a word, and a single space
+// at either end of one must stay single.
+TEST(ParagraphTextTest, FindsWhatItChangesAtEveryPlaceOfAWord) {
+    const std::string plain = "abcdefg hijklmn opqrstu vwxyz12 3";
+    // Each run of white space one space, none at either end.
+    const auto collapsed = [](const std::string& text) {
+        std::string out;
+        bool space = false;
+        for (const char c : text) {
+            if (c == ' ' || c == '\t' || c == '\n') {
+                space = !out.empty();
+                continue;
+            }
+            if (space) out += ' ';
+            out += c;
+            space = false;
+        }
+        return out;
+    };
+    struct Insert {
+        std::string bytes;
+        std::string reads;  // as plain text around which the spaces collapse
+    };
+    const Insert inserts[] = {{"  ", " "},
+                              {"\t", " "},
+                              {" \n ", " "},
+                              {"\xC2\xAD", ""},
+                              {"\xEF\xAC\x81", "fi"},
+                              {" \xC2\xA0", " \xC2\xA0"}};
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+        for (const Insert& insert : inserts) {
+            ParagraphText text;
+            text.Add(plain.substr(0, at) + insert.bytes + plain.substr(at));
+            EXPECT_EQ(text.Take(), collapsed(plain.substr(0, at) + insert.reads + plain.substr(at)))
+                << "at " << at << " inserting " << insert.reads;
+        }
+    }
+}
+
 class HtmlTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HtmlTest, GivesTheWordsInParagraphs) {
