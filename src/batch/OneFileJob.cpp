@@ -124,9 +124,13 @@ std::pair<QString, QString> BatchSources::Normalised(const QString& path) const 
 void BatchSources::Remember(const QString& path) {
     if (path.isEmpty()) return;
     const auto [folder, name] = Normalised(path);
-    spellings_.insert(folder + name);
-    folded_.insert((folder + name).toCaseFolded());
-    if (auto id = FileIdOf(path)) files_.insert(*id);
+    Remember(folder + name, FileIdOf(path));
+}
+
+void BatchSources::Remember(const QString& normalised, std::optional<FileId> id) {
+    folded_.insert(normalised.toCaseFolded());
+    spellings_.insert(normalised);
+    if (id) files_.insert(*id);
 }
 
 void BatchSources::Claim(const QString& output) {
@@ -192,40 +196,50 @@ QString SingleSeparators(const QString& path) {
 
 }  // namespace
 
-QString OutputPathFor(const QString& source, const SaveChoice& choice,
-                      const BatchSources& sources) {
-    const QString F = sources.Absolute(source);
+BatchSources::Free BatchSources::FirstFree(const QString& source, const SaveChoice& choice) const {
+    const QString F = Absolute(source);
     const QString name = ResultFileName(F);
     const QString first = SingleSeparators(choice.ToFolder ? choice.Folder + PathSeparator + name
                                                            : FolderOf(F) + PathSeparator + name);
-    const auto sourceId = FileIdOf(F);
     const QString sourceSpelling = SingleSeparators(F);
     // Every candidate lies in one folder: it is resolved once. It is taken
     // from the marked name, since a first name that is empty, "." or ".."
     // stands for a folder itself and would give that folder's parent.
-    const QString folder = sources.Normalised(MarkedName(first)).first;
+    const QString folder = Normalised(MarkedName(first)).first;
+    // What lstat told of the candidate last tried, which is the one returned.
+    PathState state;
     const auto taken = [&](const QString& candidate) {
         if (candidate == sourceSpelling) return true;
-        const PathState state = StateOf(candidate);
+        state = StateOf(candidate);
         if (state.link) return true;
-        if (state.id && (state.id == sourceId || sources.files_.contains(*state.id))) return true;
-        return sources.KnowsName(folder, FileNameOf(candidate));
+        // The source itself is asked for only when the candidate exists and
+        // is none of the batch's files: most candidates do not exist.
+        if (state.id && (files_.contains(*state.id) || state.id == FileIdOf(F))) return true;
+        return KnowsName(folder, FileNameOf(candidate));
     };
-    if (!taken(first)) return first;
+    const auto found = [&](const QString& candidate) { return Free{candidate, state.id}; };
+    if (!taken(first)) return found(first);
     const QString marked = MarkedName(first);
-    if (!taken(marked)) return marked;
+    if (!taken(marked)) return found(marked);
     // Numbers below the first untried one were taken when they were tried,
     // and what a run has claimed stays taken: many sources of one name are
     // placed in time that grows with their number, not its square.
-    int& next = sources.nextNumber_.try_emplace(marked, 2).first->second;
+    int& next = nextNumber_.try_emplace(marked, 2).first->second;
     while (taken(NumberedName(marked, next))) ++next;
-    return NumberedName(marked, next);
+    return found(NumberedName(marked, next));
+}
+
+QString OutputPathFor(const QString& source, const SaveChoice& choice,
+                      const BatchSources& sources) {
+    return sources.FirstFree(source, choice).path;
 }
 
 QString ClaimOutputPath(const QString& source, const SaveChoice& choice, BatchSources& sources) {
-    const QString output = OutputPathFor(source, choice, sources);
-    sources.Claim(output);
-    return output;
+    BatchSources::Free free = sources.FirstFree(source, choice);
+    // The free path's lstat stands for its identity: it is no link.
+    const auto [folder, name] = sources.Normalised(free.path);
+    sources.Remember(folder + name, free.id);
+    return std::move(free.path);
 }
 
 namespace {

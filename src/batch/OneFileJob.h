@@ -59,6 +59,7 @@ class BatchSources {
 
   private:
     friend QString OutputPathFor(const QString&, const SaveChoice&, const BatchSources&);
+    friend QString ClaimOutputPath(const QString&, const SaveChoice&, BatchSources&);
     using FileId = std::pair<std::uint64_t, std::uint64_t>;  // device and inode
     struct FileIdHash {
         std::size_t operator()(const FileId& id) const noexcept {
@@ -70,6 +71,14 @@ class BatchSources {
     // program never changes it), which saves asking for it again per file.
     QString Absolute(const QString& path) const;
     void Remember(const QString& path);
+    void Remember(const QString& normalised, std::optional<FileId> id);
+    // The source's result path (see OutputPathFor), with its identity if it
+    // exists: a file that will be replaced.
+    struct Free {
+        QString path;
+        std::optional<FileId> id;
+    };
+    Free FirstFree(const QString& source, const SaveChoice& choice) const;
     // The path's folder resolved (cached), and its name.
     std::pair<QString, QString> Normalised(const QString& path) const;
     bool KnowsName(const QString& folder, const QString& name) const;

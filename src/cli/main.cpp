@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace lintavo {
@@ -99,7 +100,10 @@ bool IsStandardInput(const std::string& file) {
 class Claims {
   public:
     Claims(const Options& options, const SaveChoice& choice, std::vector<FileOutcome>& outcomes)
-        : options_(options), choice_(choice), outcomes_(outcomes), sources_(SourcePaths(options)) {
+        : options_(options),
+          choice_(choice),
+          outcomes_(outcomes),
+          sources_(std::in_place, SourcePaths(options)) {
         if (options.toStdout) claimed_ = options.files.size();
     }
 
@@ -114,10 +118,13 @@ class Claims {
             Trap trap(reporter, BatchRunOrigin);
             FileOutcome& outcome = outcomes_[claimed_];
             trap.step(choice_.ToFolder ? 126 : 130, [&] {
-                outcome.outputPath = ClaimOutputPath(DecodeFileName(file), choice_, sources_);
+                outcome.outputPath = ClaimOutputPath(DecodeFileName(file), choice_, *sources_);
             });
             outcome.reports = std::move(reporter.lines);
         }
+        // Once every name is claimed the record is let go, while the workers
+        // are still busy, rather than at the end, when nothing else runs.
+        if (claimed_ == options_.files.size()) sources_.reset();
     }
 
   private:
@@ -133,33 +140,46 @@ class Claims {
     const Options& options_;
     const SaveChoice& choice_;
     std::vector<FileOutcome>& outcomes_;
-    BatchSources sources_;
+    std::optional<BatchSources> sources_;
     std::size_t claimed_ = 0;
 };
 
-// Condenses one file; a result that goes to a file is written there, to be
-// named when its batch is committed.
-void Condense(const Options& options, const std::string& file, FileOutcome& outcome) {
+// Reads and condenses one file: its result and what went wrong on the way.
+// The result's name need not be claimed yet.
+FileOutcome Condense(const Options& options, const std::string& file) {
+    FileOutcome condensed;
     FileReporter reporter(file);
     Trap trap(reporter, BatchRunOrigin);
     if (IsStandardInput(file)) {
         trap.step(140, [&] {
             WholeText input = ReadWholeStandardInput();
-            outcome.result = CondenseCounted(std::move(input.Text), options.Length(), reporter,
-                                             options.rules, options.ranking);
-            outcome.result->Encoding = input.Encoding;
+            condensed.result = CondenseCounted(std::move(input.Text), options.Length(), reporter,
+                                               options.rules, options.ranking);
+            condensed.result->Encoding = input.Encoding;
         });
-    } else if (outcome.reports.empty()) {
-        outcome.result =
-            CondenseFile(DecodeFileName(file), options.Length(), trap, options.rules, options.ranking);
+    } else {
+        condensed.result = CondenseFile(DecodeFileName(file), options.Length(), trap, options.rules,
+                                        options.ranking);
     }
-    outcome.reports.insert(outcome.reports.end(), reporter.lines.begin(), reporter.lines.end());
+    condensed.reports = std::move(reporter.lines);
+    return condensed;
+}
+
+// Joins a file's condensed result to its claimed name (`outcome`); a result
+// that goes to a file is written there, to be named when its batch is
+// committed. A file whose name could not be claimed has no result.
+void Finish(const Options& options, const std::string& file, FileOutcome& outcome,
+            FileOutcome&& condensed) {
+    if (outcome.reports.empty()) {
+        outcome.result = std::move(condensed.result);
+        outcome.reports = std::move(condensed.reports);
+    }
     outcome.failed = !outcome.result || !outcome.reports.empty();
     if (outcome.result && !options.toStdout && !IsStandardInput(file)) {
         try {
-            outcome.staged = StageTextFile(outcome.result->ResultText, outcome.outputPath,
-                                           outcome.result->Encoding,
-                                           outcome.result->SourcePermissions);
+            outcome.staged =
+                StageTextFile(outcome.result->ResultText, outcome.outputPath,
+                              outcome.result->Encoding, outcome.result->SourcePermissions);
         } catch (const std::exception& error) {
             outcome.reports.push_back(std::string(Program) + ": " + error.what());
             outcome.failed = true;
@@ -325,20 +345,20 @@ int Run(const Options& options) {
     choice.ToFolder = !options.outputDir.empty();
     choice.Folder = DecodeFileName(options.outputDir);
     const std::size_t count = options.files.size();
-    std::vector<FileOutcome> prepared(count);
-    Claims claims(options, choice, prepared);
-    // Bounds the results held at once; a result going to a file is held as
-    // its written bytes, which lets the workers run further ahead.
+    std::vector<FileOutcome> prepared(count);  // the claimed names
+    // Bounds the results held at once. A result going to a file is held as
+    // its written, still open file: as many as a batch holds, so that the
+    // workers go on while a batch is being named.
     const std::size_t window =
-        std::max<std::size_t>(1, options.jobs) * (options.toStdout ? 2 : 32);
-    constexpr std::size_t Stretch = 256;             // names claimed at a time
+        options.toStdout ? std::max<std::size_t>(1, options.jobs) * 2 : ResultBatch::capacity();
+    constexpr std::size_t Stretch = 256;  // names claimed at a time
     std::vector<std::optional<FileOutcome>> outcomes(count);
     // Each side wakes the other only when it waits for what was done: the
     // files are small and many, and a wake-up per file would cost more than
     // condensing one.
     std::mutex mutex;
     std::condition_variable ready;  // the emitter waits for outcomes[awaited]
-    std::condition_variable room;   // idle workers wait for a file to start
+    std::condition_variable room;   // idle workers wait for a file to start or finish
     // The emitter waits for a stretch of outcomes, [awaitedFrom, awaitedTo],
     // rather than for each one.
     std::size_t awaitedFrom = 0;
@@ -352,37 +372,59 @@ int Run(const Options& options) {
     };
     std::size_t idle = 0;
     std::size_t next = 0;
-    std::size_t claimed = claims.claimed();  // as the workers may see it
+    // As the workers may see it; once the run ends early, no more names come.
+    std::size_t claimed = options.toStdout ? count : 0;
+    bool claimsOver = false;
     std::size_t emitted = 0;
-    const auto startable = [&] {
-        return next >= count || (next < emitted + window && next < claimed);
-    };
-    const auto claimAhead = [&](std::size_t index) {
-        if (claims.claimed() >= std::min(count, index + window + 1)) return;
-        claims.upTo(index + window + Stretch);
-        std::lock_guard lock(mutex);
-        claimed = claims.claimed();
-        if (idle > 0) room.notify_all();
-    };
 
+    // The workers start on the files while the names are still being
+    // claimed (claiming asks about every source first, which would otherwise
+    // hold up the start of a run of many files). A file condensed before its
+    // name is known is parked, and finished by the first worker that finds
+    // its name claimed.
+    std::map<std::size_t, FileOutcome> parked;
+    const auto nameKnown = [&] {
+        return !parked.empty() && (parked.begin()->first < claimed || claimsOver);
+    };
+    const auto startable = [&] { return next < count && next < emitted + window; };
+    const auto allDone = [&] { return next >= count && parked.empty(); };
     auto worker = [&] {
         std::unique_lock lock(mutex);
         while (true) {
             ++idle;
-            room.wait(lock, startable);
+            room.wait(lock, [&] { return nameKnown() || startable() || allDone(); });
             --idle;
-            if (next >= count) return;
-            const std::size_t index = next++;
+            std::size_t index = 0;
+            FileOutcome condensed;
+            if (nameKnown()) {
+                index = parked.begin()->first;
+                condensed = std::move(parked.begin()->second);
+                parked.erase(parked.begin());
+            } else if (startable()) {
+                index = next++;
+                lock.unlock();
+                condensed = Condense(options, options.files[index]);
+                lock.lock();
+            } else {
+                return;
+            }
+            if (claimed <= index) {
+                // Given up once no more names come: the run ended early.
+                if (!claimsOver) parked.emplace(index, std::move(condensed));
+                continue;
+            }
             FileOutcome outcome = std::move(prepared[index]);
             lock.unlock();
-            Condense(options, options.files[index], outcome);
+            Finish(options, options.files[index], outcome, std::move(condensed));
             lock.lock();
             outcomes[index] = std::move(outcome);
             if (awaiting && index >= awaitedFrom && index <= awaitedTo && stretchDone())
                 ready.notify_one();
         }
     };
-    const std::size_t threads = std::min<std::size_t>(std::max(1u, options.jobs), count);
+    // A worker holds up to two files open (its source and its result).
+    const std::size_t threads = std::min<std::size_t>(
+        {std::max(1u, options.jobs), count, std::max<std::size_t>(1, ResultBatch::capacity() / 2)});
     std::vector<std::jthread> workers;
     // Where the system gives fewer threads than asked for, the run goes on
     // with those it gave, or on this one alone.
@@ -390,6 +432,22 @@ int Run(const Options& options) {
         for (std::size_t i = 0; i < threads; ++i) workers.emplace_back(worker);
     } catch (const std::system_error&) {
     }
+
+    Claims claims(options, choice, prepared);
+    const auto claimAhead = [&](std::size_t index) {
+        if (claims.claimed() >= std::min(count, index + window + 1)) return;
+        claims.upTo(index + window + Stretch);
+        std::lock_guard lock(mutex);
+        claimed = claims.claimed();
+        if (idle > 0) room.notify_all();
+    };
+    // Parked files whose names will not come are given up.
+    const auto endClaims = [&] {
+        std::lock_guard lock(mutex);
+        claimsOver = true;
+        parked.clear();
+        room.notify_all();
+    };
 
     const Progress progress(!options.quiet && ::isatty(STDERR_FILENO), count);
     StandardOutput out;
@@ -400,7 +458,7 @@ int Run(const Options& options) {
         FileOutcome outcome;
         if (workers.empty()) {
             outcome = std::move(prepared[index]);
-            Condense(options, options.files[index], outcome);
+            Finish(options, options.files[index], outcome, Condense(options, options.files[index]));
         } else {
             std::unique_lock lock(mutex);
             // Less than the window, which the workers may always fill.
@@ -431,6 +489,7 @@ int Run(const Options& options) {
         // Idle workers are woken when there is room for several files.
         if (idle > 0 && (next >= count || next + window / 2 <= emitted + window)) room.notify_all();
     }
+    endClaims();
     emitter.flush();
     if (out.flush()) return emitter.allOk() ? 0 : 1;
     out.report();
@@ -451,11 +510,25 @@ std::string PlainDecimal(std::string value) {
     return (negative ? "-" : "") + std::string(digits.substr(first));
 }
 
+// Results wait to be named as open files: a run of many small files may use
+// as many descriptors as the system lets the process have, not only the
+// customary first 1,024.
+void RaiseOpenFileLimit() {
+    constexpr rlim_t Enough = 1 << 16;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= Enough ||
+        limit.rlim_cur >= limit.rlim_max)
+        return;
+    limit.rlim_cur = std::min(limit.rlim_max, Enough);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 }  // namespace
 }  // namespace lintavo
 
 int main(int argc, char** argv) {
     using namespace lintavo;
+    RaiseOpenFileLimit();
     HoldClosedStandardInput();
     RefuseStandardOutputAsInput();
     // A write beyond the file size limit fails with "File too large" and the

@@ -218,8 +218,8 @@ int RemoveLeftTemporaries(const QByteArray& folder) {
         // Never through a link, never anything but a file, and never one
         // that its maker still holds open (it holds its lock): a process of
         // another pid namespace may carry a number that is free here.
-        const Descriptor file(::openat(handle.get(), entry->d_name,
-                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const Descriptor file(
+            ::openat(handle.get(), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat info {};
         if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
             ::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
@@ -278,18 +278,25 @@ std::size_t ResultBatch::size() const {
 }
 
 // A batch holds a descriptor for each of its results until they are named:
-// a share of the open file limit, and fewer where each holds a temporary name
-// that only so many slots can remove on a signal.
-bool ResultBatch::full() const {
+// a share of the open file limit as it is when first asked. More than a
+// thousand or so would gain little, and the last batch of a run, which
+// nothing else overlaps, would take longer to name.
+std::size_t ResultBatch::capacity() {
     static const std::size_t most = [] {
         struct rlimit limit {};
         if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
             return std::size_t{1024};
-        return std::clamp<std::size_t>(limit.rlim_cur / 4, 1, 4096);
+        return std::clamp<std::size_t>(limit.rlim_cur / 4, 1, 1024);
     }();
+    return most;
+}
+
+// Fewer where each result holds a temporary name that only so many slots can
+// remove on a signal.
+bool ResultBatch::full() const {
     if (bytes_ >= (qint64{64} << 20)) return true;
     if (named_ >= temporaries.size() / 2) return true;
-    return staged_.size() >= most;
+    return staged_.size() >= capacity();
 }
 
 void ResultBatch::add(StagedResult&& result) {
@@ -332,8 +339,8 @@ StagedResult StageTextFile(std::u16string_view text, const QString& path, TextEn
     // Creating applies the umask; a replaced file keeps its own permissions.
     const mode_t mode = exists ? existing.st_mode & 07777 : 0666 & (sourcePermissions | 0700);
     if (CanLinkUnnamed()) {
-        staged->file = Descriptor(
-            ::open(staged->folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+        staged->file =
+            Descriptor(::open(staged->folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
         staged->unnamed = staged->file.get() >= 0;
     }
     if (!staged->unnamed)

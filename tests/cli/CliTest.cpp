@@ -475,6 +475,20 @@ TEST_F(CliTest, GoesOnAfterAResultTooLargeForTheSizeLimit) {
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
+// Results wait to be named as open files: under a low open file limit, a
+// run of many files on many workers still writes every one of them.
+TEST_F(CliTest, WritesEveryResultUnderALowOpenFileLimit) {
+    constexpr int Files = 300;
+    for (int i = 0; i < Files; ++i)
+        Write(QStringLiteral("t%1.txt").arg(i, 3, 10, QChar(u'0')), Text);
+    const Outcome run = RunScript("ulimit -n 64 && exec \"$0\" -q -j 16 t*.txt", dir_.path());
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    const QStringList results =
+        QDir(dir_.path()).entryList({QStringLiteral("*_Summarized.txt")}, QDir::Files);
+    EXPECT_EQ(results.size(), Files);
+}
+
 // A private text's result is private too.
 TEST_F(CliTest, GivesAResultNoWiderPermissionsThanItsSource) {
     const QString source = Write("private.txt", Text);
