@@ -28,23 +28,39 @@ std::string TitleIn(ZipArchive& zip, const std::string& entry) {
 // paragraph properties hold no words.
 class DocxBody : public XmlEvents {
   public:
+    explicit DocxBody(std::size_t expectedBytes) { text_.Reserve(expectedBytes); }
+
     void Start(std::string_view name) override {
-        if (hidden_ > 0 || name == "delText" || name == "instrText" || name == "Fallback" ||
-            name == "rPr" || name == "pPr") {
+        if (hidden_ > 0) {
             ++hidden_;
             return;
         }
-        if (name == "t") inRun_ = true;
-        if (name == "tab") text_.Add(" ");
-        if (name == "br" || name == "cr") text_.LineBreak();
+        switch (KindOf(name)) {
+            case Kind::Hidden:
+                hidden_ = 1;
+                break;
+            case Kind::Text:
+                inRun_ = true;
+                break;
+            case Kind::Tab:
+                text_.Add(" ");
+                break;
+            case Kind::Break:
+                text_.LineBreak();
+                break;
+            case Kind::Paragraph:
+            case Kind::Other:
+                break;
+        }
     }
     void End(std::string_view name) override {
         if (hidden_ > 0) {
             --hidden_;
             return;
         }
-        if (name == "t") inRun_ = false;
-        if (name == "p") text_.EndParagraph();
+        const Kind kind = KindOf(name);
+        if (kind == Kind::Text) inRun_ = false;
+        if (kind == Kind::Paragraph) text_.EndParagraph();
     }
     void Text(std::string_view utf8) override {
         if (inRun_ && hidden_ == 0) text_.Add(utf8);
@@ -52,6 +68,24 @@ class DocxBody : public XmlEvents {
     std::string Take() { return text_.Take(); }
 
   private:
+    enum class Kind { Other, Hidden, Text, Tab, Break, Paragraph };
+
+    // Told by length first: a body holds millions of elements.
+    static Kind KindOf(std::string_view name) {
+        switch (name.size()) {
+            case 1:
+                return name == "t" ? Kind::Text : name == "p" ? Kind::Paragraph : Kind::Other;
+            case 2:
+                return name == "br" || name == "cr" ? Kind::Break : Kind::Other;
+            case 3:
+                if (name == "tab") return Kind::Tab;
+                return name == "rPr" || name == "pPr" ? Kind::Hidden : Kind::Other;
+            default:
+                return name == "delText" || name == "instrText" || name == "Fallback" ? Kind::Hidden
+                                                                                      : Kind::Other;
+        }
+    }
+
     ParagraphText text_;
     bool inRun_ = false;
     int hidden_ = 0;
@@ -62,9 +96,11 @@ class DocxBody : public XmlEvents {
 // The body is streamed: a large document is never held whole, nor as a tree.
 Extracted ReadDocx(std::string_view bytes) {
     ZipArchive zip(bytes);
-    DocxBody body;
+    // The words take no more bytes than the XML they are in; room untouched
+    // costs no memory.
+    DocxBody body(static_cast<std::size_t>(zip.DeclaredSize("word/document.xml")));
     XmlStream stream(body);
-    zip.ReadInPieces("word/document.xml", [&](std::string_view piece) { stream.Feed(piece); });
+    zip.ReadInPiecesAhead("word/document.xml", [&](std::string_view piece) { stream.Feed(piece); });
     stream.Finish();
     return {body.Take(), TitleIn(zip, "docProps/core.xml")};
 }

@@ -6,7 +6,12 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace lintavo::documents {
 
@@ -66,16 +71,85 @@ void ZipArchive::ReadInPieces(const std::string& name,
     }
 }
 
+void ZipArchive::ReadInPiecesAhead(const std::string& name,
+                                   const std::function<void(std::string_view)>& piece) {
+    // Pieces handed over are gathered to this size, and this many wait at
+    // most: a little memory, few hand-overs.
+    constexpr std::size_t kHandOver = std::size_t{1} << 18;
+    constexpr std::size_t kWaiting = 4;
+    struct Stopped {};
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::string> ready;
+    bool stop = false;
+    bool done = false;
+    std::exception_ptr error;
+
+    std::thread expander([&] {
+        std::string gathered;
+        const auto handOver = [&] {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return ready.size() < kWaiting || stop; });
+            if (stop) throw Stopped{};
+            ready.push_back(std::move(gathered));
+            changed.notify_all();
+            gathered = std::string();
+        };
+        try {
+            ReadInPieces(name, [&](std::string_view bytes) {
+                if (gathered.empty()) gathered.reserve(kHandOver + bytes.size());
+                gathered.append(bytes);
+                if (gathered.size() >= kHandOver) handOver();
+            });
+            if (!gathered.empty()) handOver();
+        } catch (const Stopped&) {
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        done = true;
+        changed.notify_all();
+    });
+
+    for (;;) {
+        std::string next;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !ready.empty() || done; });
+            if (ready.empty()) break;
+            next = std::move(ready.front());
+            ready.pop_front();
+            changed.notify_all();
+        }
+        try {
+            piece(next);
+        } catch (...) {
+            {
+                const std::lock_guard lock(mutex);
+                stop = true;
+                changed.notify_all();
+            }
+            expander.join();
+            throw;
+        }
+    }
+    expander.join();
+    if (error) std::rethrow_exception(error);
+}
+
+std::uint64_t ZipArchive::DeclaredSize(const std::string& name) const {
+    const zip_int64_t index = zip_name_locate(zip_, name.c_str(), 0);
+    zip_stat_t stat;
+    if (index < 0 || zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE) || stat.size > allowance_)
+        return 0;
+    return stat.size;
+}
+
 std::string ZipArchive::Read(const std::string& name) {
     std::string bytes;
-    // The declared size is within the allowance (or the reading stops at
-    // once): take it in one piece rather than copying a large entry as it grows.
-    if (const zip_int64_t index = zip_name_locate(zip_, name.c_str(), 0); index >= 0) {
-        zip_stat_t stat;
-        if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
-            (stat.valid & ZIP_STAT_SIZE) && stat.size <= allowance_)
-            bytes.reserve(static_cast<std::size_t>(stat.size));
-    }
+    // Taken in one piece rather than copied as a large entry grows.
+    bytes.reserve(static_cast<std::size_t>(DeclaredSize(name)));
     ReadInPieces(name, [&](std::string_view piece) { bytes.append(piece); });
     return bytes;
 }

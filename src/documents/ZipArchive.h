@@ -21,12 +21,21 @@ class ZipArchive {
     ZipArchive& operator=(const ZipArchive&) = delete;
 
     bool Has(const std::string& name) const;
+    // What the entry says it expands to, when that is within the allowance;
+    // else 0. A hint for room to take at once, never trusted further.
+    std::uint64_t DeclaredSize(const std::string& name) const;
     // The entry's bytes; throws DocumentError(DamagedContainer) when it is
     // missing or damaged.
     std::string Read(const std::string& name);
     // The same bytes handed to `piece` as they are expanded, a few KiB at a
     // time, for a reader that need not hold them all.
     void ReadInPieces(const std::string& name, const std::function<void(std::string_view)>& piece);
+    // The same, expanded on a second thread a few pieces ahead of `piece`,
+    // so that expanding and reading take the time of the slower, not of
+    // both. Errors come in the same order as from ReadInPieces: what `piece`
+    // throws at once, the archive's own after the pieces before it.
+    void ReadInPiecesAhead(const std::string& name,
+                           const std::function<void(std::string_view)>& piece);
 
   private:
     struct zip* zip_ = nullptr;

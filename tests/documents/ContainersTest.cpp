@@ -41,25 +41,58 @@ std::string DocxOfBody(const std::string& documentXml) {
     return MakeZip({{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", documentXml}});
 }
 
+const std::string kOpenBody =
+    "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
+const std::string kCloseBody = "</w:body></w:document>";
+
+// Some 3 MB of paragraphs, many pieces of the expanded entry; `expected` is
+// their text.
+std::string LongBody(std::string& expected) {
+    std::string body;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string words = "paragraph " + std::to_string(i) + " of the long body";
+        body +=
+            "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:t>" + words + "</w:t></w:r></w:p>";
+        expected += (i == 0 ? "" : "\n\n") + words;
+    }
+    return body;
+}
+
 // The body is read as it is expanded, in pieces that end anywhere: a run's
 // text is whole however the parser hands it over, and what follows the root
 // element is not looked at.
 TEST(DocxTest, ReadsTheBodyAsItComesInPieces) {
-    const std::string open =
-        "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"><w:body>";
-    EXPECT_EQ(ReadDocx(DocxOfBody(open + "<w:p><w:r><w:t>x<!-- note -->z <![CDATA[a <b>]]></w:t>"
-                                         "</w:r></w:p></w:body></w:document><after/>junk"))
-                  .Text,
-              "xz a <b>");
-    std::string body;
+    EXPECT_EQ(
+        ReadDocx(DocxOfBody(kOpenBody + "<w:p><w:r><w:t>x<!-- note -->z <![CDATA[a <b>]]></w:t>"
+                                        "</w:r></w:p></w:body></w:document><after/>junk"))
+            .Text,
+        "xz a <b>");
     std::string expected;
-    for (int i = 0; i < 30000; ++i) {
-        const std::string words = "paragraph " + std::to_string(i) + " of the long body";
-        body += "<w:p><w:pPr><w:jc w:val=\"both\"/></w:pPr><w:r><w:t>" + words + "</w:t></w:r></w:p>";
-        expected += (i == 0 ? "" : "\n\n") + words;
-    }
-    EXPECT_EQ(ReadDocx(DocxOfBody(open + body + "</w:body></w:document>")).Text, expected);
-    EXPECT_EQ(ErrorOf(ReadDocx, DocxOfBody(open + body)), DamagedContainer);
+    const std::string body = LongBody(expected);
+    EXPECT_EQ(ReadDocx(DocxOfBody(kOpenBody + body + kCloseBody)).Text, expected);
+    EXPECT_EQ(ErrorOf(ReadDocx, DocxOfBody(kOpenBody + body)), DamagedContainer);
+}
+
+// A large body is expanded on a second thread, ahead of the parser: a parser
+// that fails at the first piece stops the expanding, and damage the archive
+// finds only at its end comes after the words before it were read.
+TEST(DocxTest, ALargeBodyFailsWhereverItsFaultIsFound) {
+    std::string expected;
+    const std::string body = LongBody(expected);
+    EXPECT_EQ(ErrorOf(ReadDocx, DocxOfBody(kOpenBody + "<w:p></w:q>" + body + kCloseBody)),
+              DamagedContainer);
+    EXPECT_EQ(ErrorOf(ReadDocx, DocxOfBody("<!DOCTYPE w:document [<!ENTITY e \"x\">]>" + kOpenBody +
+                                           body + kCloseBody)),
+              XmlEntities);
+    // Stored, so that one letter of the last paragraph can be changed: the
+    // XML stays whole, the entry's checksum no longer fits.
+    std::string stored = MakeZip(
+        {{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", kOpenBody + body + kCloseBody}},
+        true);
+    const std::size_t last = stored.rfind("long body");
+    ASSERT_NE(last, std::string::npos);
+    stored[last] = 'L';
+    EXPECT_EQ(ErrorOf(ReadDocx, stored), DamagedContainer);
 }
 
 TEST(OdtTest, GivesParagraphsHeadingsAndTitleButNotNotes) {
