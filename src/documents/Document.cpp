@@ -123,13 +123,13 @@ Extracted Extract(DocumentFormat format, const QString& path) {
     const QByteArray bytes = ReadBytes(path, -1);
     switch (format) {
         case DocumentFormat::Html:
-            return documents::ReadHtml(ViewOf(bytes));
+            return documents::ReadHtmlAsUtf16(ViewOf(bytes));
         case DocumentFormat::Markdown:
             return documents::ReadMarkdown(ViewOf(bytes));
         case DocumentFormat::Rtf:
             return documents::ReadRtf(ViewOf(bytes));
         case DocumentFormat::Docx:
-            return documents::ReadDocx(ViewOf(bytes));
+            return documents::ReadDocxAsUtf16(ViewOf(bytes));
         case DocumentFormat::Odt:
             return documents::ReadOdt(ViewOf(bytes));
         case DocumentFormat::Epub:
@@ -237,7 +237,9 @@ Document ReadDocument(const QString& path, std::size_t longestText) {
     } catch (const DocumentError& error) {
         throw FileError(path, QString::fromUtf8(error.what()));
     }
-    document.Text = Utf16Of(std::move(extracted.Text));
+    // The large formats come as UTF-16 already.
+    document.Text =
+        extracted.Text.empty() ? std::move(extracted.Utf16) : Utf16Of(std::move(extracted.Text));
     document.Title = QString::fromUtf8(extracted.Title);
     return document;
 }

@@ -186,7 +186,7 @@ char32_t CharacterOfName(std::string_view name) {
 
 class HtmlText {
   public:
-    explicit HtmlText(std::string_view html) : html_(html) {
+    HtmlText(std::string_view html, TextForm form) : html_(html), text_(form) {
         // The words of a page take no more bytes than the page.
         text_.Reserve(html.size());
     }
@@ -207,7 +207,10 @@ class HtmlText {
                 ReadMarkup();
             }
         }
-        return {text_.Take(), std::move(title_)};
+        Extracted extracted;
+        text_.TakeInto(extracted);
+        extracted.Title = std::move(title_);
+        return extracted;
     }
 
   private:
@@ -509,8 +512,8 @@ class HtmlText {
 
 }  // namespace
 
-Extracted ReadHtmlUtf8(std::string_view utf8) {
-    return HtmlText(utf8).Read();
+Extracted ReadHtmlUtf8(std::string_view utf8, TextForm form) {
+    return HtmlText(utf8, form).Read();
 }
 
 std::string DecodedAsUtf8(std::string_view bytes) {
@@ -520,7 +523,9 @@ std::string DecodedAsUtf8(std::string_view bytes) {
     return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
-Extracted ReadHtml(std::string_view bytes) {
+namespace {
+
+Extracted ReadHtmlAs(std::string_view bytes, TextForm form) {
     // Most pages are UTF-8 already and are read where they lie; the decoding
     // the text-file reader does would give the same characters.
     std::string_view body = bytes;
@@ -528,8 +533,18 @@ Extracted ReadHtml(std::string_view bytes) {
     const bool marked = body.size() != bytes.size();
     if ((marked || body.find('\0') == std::string_view::npos) &&
         QByteArrayView(body.data(), static_cast<qsizetype>(body.size())).isValidUtf8())
-        return ReadHtmlUtf8(body);
-    return ReadHtmlUtf8(DecodedAsUtf8(bytes));
+        return ReadHtmlUtf8(body, form);
+    return ReadHtmlUtf8(DecodedAsUtf8(bytes), form);
+}
+
+}  // namespace
+
+Extracted ReadHtml(std::string_view bytes) {
+    return ReadHtmlAs(bytes, TextForm::Utf8);
+}
+
+Extracted ReadHtmlAsUtf16(std::string_view bytes) {
+    return ReadHtmlAs(bytes, TextForm::Utf16);
 }
 
 }  // namespace lintavo::documents

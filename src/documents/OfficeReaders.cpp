@@ -28,7 +28,9 @@ std::string TitleIn(ZipArchive& zip, const std::string& entry) {
 // paragraph properties hold no words.
 class DocxBody : public XmlEvents {
   public:
-    explicit DocxBody(std::size_t expectedBytes) { text_.Reserve(expectedBytes); }
+    DocxBody(std::size_t expectedBytes, TextForm form) : text_(form) {
+        text_.Reserve(expectedBytes);
+    }
 
     void Start(std::string_view name) override {
         if (hidden_ > 0) {
@@ -65,7 +67,7 @@ class DocxBody : public XmlEvents {
     void Text(std::string_view utf8) override {
         if (inRun_ && hidden_ == 0) text_.Add(utf8);
     }
-    std::string Take() { return text_.Take(); }
+    void TakeInto(Extracted& extracted) { text_.TakeInto(extracted); }
 
   private:
     enum class Kind { Other, Hidden, Text, Tab, Break, Paragraph };
@@ -91,18 +93,29 @@ class DocxBody : public XmlEvents {
     int hidden_ = 0;
 };
 
-}  // namespace
-
 // The body is streamed: a large document is never held whole, nor as a tree.
-Extracted ReadDocx(std::string_view bytes) {
+Extracted ReadDocxAs(std::string_view bytes, TextForm form) {
     ZipArchive zip(bytes);
     // The words take no more bytes than the XML they are in; room untouched
     // costs no memory.
-    DocxBody body(static_cast<std::size_t>(zip.DeclaredSize("word/document.xml")));
+    DocxBody body(static_cast<std::size_t>(zip.DeclaredSize("word/document.xml")), form);
     XmlStream stream(body);
     zip.ReadInPiecesAhead("word/document.xml", [&](std::string_view piece) { stream.Feed(piece); });
     stream.Finish();
-    return {body.Take(), TitleIn(zip, "docProps/core.xml")};
+    Extracted extracted;
+    body.TakeInto(extracted);
+    extracted.Title = TitleIn(zip, "docProps/core.xml");
+    return extracted;
+}
+
+}  // namespace
+
+Extracted ReadDocx(std::string_view bytes) {
+    return ReadDocxAs(bytes, TextForm::Utf8);
+}
+
+Extracted ReadDocxAsUtf16(std::string_view bytes) {
+    return ReadDocxAs(bytes, TextForm::Utf16);
 }
 
 Extracted ReadOdt(std::string_view bytes) {

@@ -70,7 +70,7 @@ std::size_t PlainRunEnd(std::string_view utf8, std::size_t at) {
 }  // namespace
 
 void ParagraphText::PutPending() {
-    if (!text_.empty()) {
+    if (started_) {
         switch (pending_) {
             case Break::Space:
                 text_ += ' ';
@@ -86,6 +86,53 @@ void ParagraphText::PutPending() {
         }
     }
     pending_ = Break::None;
+    started_ = true;  // something follows at once
+}
+
+// The UTF-8 is decoded a block at a time while it is fresh in the cache.
+constexpr std::size_t kDecodedBlock = std::size_t{1} << 16;
+
+void ParagraphText::Decode(std::size_t bytes) {
+    const std::size_t before = decoded_.size();
+    decoded_.resize(before + bytes);
+    const QChar* end =
+        decoder_.appendToBuffer(reinterpret_cast<QChar*>(decoded_.data() + before),
+                                QByteArrayView(text_.data(), static_cast<qsizetype>(bytes)));
+    decoded_.resize(
+        static_cast<std::size_t>(end - reinterpret_cast<const QChar*>(decoded_.data())));
+    text_.erase(0, bytes);
+}
+
+// Decodes what is gathered up to the last character that may be whole: a
+// character is never cut in two.
+void ParagraphText::DecodeGathered() {
+    std::size_t cut = text_.size();
+    while (cut > 0 && (static_cast<unsigned char>(text_[cut - 1]) & 0xC0) == 0x80) --cut;
+    if (cut > 0 && static_cast<unsigned char>(text_[cut - 1]) >= 0x80) --cut;
+    Decode(cut);
+}
+
+void ParagraphText::Reserve(std::size_t bytes) {
+    if (utf16_) {
+        // No more UTF-16 code units than UTF-8 bytes.
+        decoded_.reserve(bytes);
+        text_.reserve(std::min(bytes, 2 * kDecodedBlock));
+    } else {
+        text_.reserve(bytes);
+    }
+}
+
+std::string ParagraphText::Take() {
+    return std::move(text_);
+}
+
+void ParagraphText::TakeInto(Extracted& extracted) {
+    if (utf16_) {
+        Decode(text_.size());
+        extracted.Utf16 = std::move(decoded_);
+    } else {
+        extracted.Text = std::move(text_);
+    }
 }
 
 void ParagraphText::Add(std::string_view utf8) {
@@ -116,6 +163,7 @@ void ParagraphText::Add(std::string_view utf8) {
             ++at;
         }
     }
+    if (utf16_ && text_.size() >= kDecodedBlock) DecodeGathered();
 }
 
 void ParagraphText::AddStructured(std::string_view utf8) {

@@ -3,6 +3,8 @@
 #include "DocumentFixtures.h"
 #include "documents/Document.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 namespace lintavo::documents {
@@ -70,6 +72,8 @@ TEST(DocxTest, ReadsTheBodyAsItComesInPieces) {
     std::string expected;
     const std::string body = LongBody(expected);
     EXPECT_EQ(ReadDocx(DocxOfBody(kOpenBody + body + kCloseBody)).Text, expected);
+    EXPECT_EQ(ReadDocxAsUtf16(DocxOfBody(kOpenBody + body + kCloseBody)).Utf16,
+              QString::fromStdString(expected).toStdU16String());
     EXPECT_EQ(ErrorOf(ReadDocx, DocxOfBody(kOpenBody + body)), DamagedContainer);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include <functional>
 
 namespace lintavo::documents {
@@ -79,10 +81,38 @@ TEST(ParagraphTextTest, FindsWhatItChangesAtEveryPlaceOfAWord) {
     }
 }
 
+// Built as UTF-16, the text is decoded in blocks as it grows: no character
+// may be cut in two where a block ends, whatever its length in UTF-8.
+TEST(ParagraphTextTest, GivesTheSameTextAsUtf16InBlocks) {
+    ParagraphText utf8;
+    ParagraphText utf16(TextForm::Utf16);
+    const char* pieces[] = {"word ", "caf\u00e9", "\u2500\u2500", "\U0001D11E", "  ", "\uFB01ne"};
+    for (int i = 0; i < 100000; ++i) {
+        const char* piece = pieces[i % 6 == 5 ? 5 : (i * 7) % 5];
+        utf8.Add(piece);
+        utf16.Add(piece);
+        if (i % 997 == 0) {
+            utf8.EndParagraph();
+            utf16.EndParagraph();
+        }
+    }
+    Extracted extracted;
+    utf16.TakeInto(extracted);
+    const std::string text = utf8.Take();
+    ASSERT_GT(text.size(), std::size_t{200000});
+    EXPECT_EQ(extracted.Utf16, QString::fromStdString(text).toStdU16String());
+    EXPECT_EQ(extracted.Text, "");
+}
+
 class HtmlTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HtmlTest, GivesTheWordsInParagraphs) {
     ExpectReads(ReadHtml, GetParam());
+    // The same words built as UTF-16, as a page is read to be condensed.
+    const Extracted utf16 = ReadHtmlAsUtf16(GetParam().input);
+    EXPECT_EQ(utf16.Utf16, QString::fromStdString(GetParam().text).toStdU16String());
+    EXPECT_EQ(utf16.Text, "");
+    EXPECT_EQ(utf16.Title, GetParam().title);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -32,4 +32,14 @@ inline void CheckExtracted(const Extracted& extracted) {
     FUZZ_CHECK(extracted.Title.find('\n') == std::string::npos);
 }
 
+// The UTF-16 form a reader gives documents in is its UTF-8 form decoded.
+inline void CheckSameAsUtf16(const Extracted& utf8, const Extracted& utf16) {
+    QStringDecoder decoder(QStringConverter::Utf8);
+    const QString decoded =
+        decoder(QByteArrayView(utf8.Text.data(), static_cast<qsizetype>(utf8.Text.size())));
+    FUZZ_CHECK(QStringView(decoded) == QStringView(utf16.Utf16));
+    FUZZ_CHECK(utf16.Text.empty());
+    FUZZ_CHECK(utf16.Title == utf8.Title);
+}
+
 }  // namespace lintavo::documents
