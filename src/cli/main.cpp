@@ -337,6 +337,25 @@ class Emitter {
     bool allOk_ = true;
 };
 
+std::size_t OpenFileLimit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
+    return limit.rlim_cur;
+}
+
+// Results wait to be named as open files: a run of many small files may use
+// as many descriptors as the system lets the process have, not only the
+// customary first 1,024.
+void RaiseOpenFileLimit() {
+    constexpr rlim_t Enough = 1 << 16;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= Enough ||
+        limit.rlim_cur >= limit.rlim_max)
+        return;
+    limit.rlim_cur = std::min(limit.rlim_max, Enough);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 // Condenses the files on up to options.jobs threads and emits them in the
 // order given, so that output and result files do not depend on the count.
 // A standard output that fails ends the run: nothing more could be told.
@@ -347,10 +366,13 @@ int Run(const Options& options) {
     const std::size_t count = options.files.size();
     std::vector<FileOutcome> prepared(count);  // the claimed names
     // Bounds the results held at once. A result going to a file is held as
-    // its written, still open file: as many as a batch holds, so that the
-    // workers go on while a batch is being named.
-    const std::size_t window =
-        options.toStdout ? std::max<std::size_t>(1, options.jobs) * 2 : ResultBatch::capacity();
+    // its written, still open file, and the workers may run up to a few
+    // batches ahead, so that they go on while a batch is made durable and
+    // named. With a batch and the workers' own files, that is at most five
+    // eighths of the open file limit.
+    const std::size_t openFiles = OpenFileLimit();
+    const std::size_t window = options.toStdout ? std::max<std::size_t>(1, options.jobs) * 2
+                                                : std::clamp<std::size_t>(openFiles / 4, 1, 4096);
     constexpr std::size_t Stretch = 256;  // names claimed at a time
     std::vector<std::optional<FileOutcome>> outcomes(count);
     // Each side wakes the other only when it waits for what was done: the
@@ -424,7 +446,7 @@ int Run(const Options& options) {
     };
     // A worker holds up to two files open (its source and its result).
     const std::size_t threads = std::min<std::size_t>(
-        {std::max(1u, options.jobs), count, std::max<std::size_t>(1, ResultBatch::capacity() / 2)});
+        {std::max(1u, options.jobs), count, std::max<std::size_t>(1, openFiles / 16)});
     std::vector<std::jthread> workers;
     // Where the system gives fewer threads than asked for, the run goes on
     // with those it gave, or on this one alone.
@@ -508,19 +530,6 @@ std::string PlainDecimal(std::string value) {
     }
     const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size() - 1);
     return (negative ? "-" : "") + std::string(digits.substr(first));
-}
-
-// Results wait to be named as open files: a run of many small files may use
-// as many descriptors as the system lets the process have, not only the
-// customary first 1,024.
-void RaiseOpenFileLimit() {
-    constexpr rlim_t Enough = 1 << 16;
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= Enough ||
-        limit.rlim_cur >= limit.rlim_max)
-        return;
-    limit.rlim_cur = std::min(limit.rlim_max, Enough);
-    ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 }  // namespace

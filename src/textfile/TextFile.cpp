@@ -397,16 +397,21 @@ bool standardInputClosed = false;
 constexpr qsizetype FirstBlock = 65536;
 
 // Reads from the descriptor into bytes after `size` until the end or until
-// `until` bytes are held, growing the buffer when the file grew.
-void ReadInto(int fd, QByteArray& bytes, qsizetype& size, qsizetype until, const QString& path) {
+// `until` bytes are held, growing the buffer when the file grew. A read
+// shorter than asked for that brings a file to the size it was found to
+// have (`knownSize`, when positive) has reached its end: no read is spent to
+// hear that again.
+void ReadInto(int fd, QByteArray& bytes, qsizetype& size, qsizetype until, const QString& path,
+              qsizetype knownSize = 0) {
     while (size < until) {
         if (size == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);  // the file grew
-        const ssize_t got = ::read(fd, bytes.data() + size,
-                                   static_cast<std::size_t>(std::min(bytes.size(), until) - size));
+        const auto wanted = static_cast<std::size_t>(std::min(bytes.size(), until) - size);
+        const ssize_t got = ::read(fd, bytes.data() + size, wanted);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw FileError(path, SystemReason(errno));
         if (got == 0) return;
         size += got;
+        if (size == knownSize && static_cast<std::size_t>(got) < wanted) return;
     }
 }
 
@@ -433,13 +438,13 @@ QByteArray ReadBytes(
     const auto expected = static_cast<qsizetype>(info.st_size);
     QByteArray bytes(std::min(expected + 1, FirstBlock), Qt::Uninitialized);
     qsizetype size = 0;
-    ReadInto(file.get(), bytes, size, FirstBlock, path);
+    ReadInto(file.get(), bytes, size, FirstBlock, path, expected);
     // Less its last unit, which may be the first half of a UTF-16 surrogate pair.
     RequireText(QByteArrayView(bytes).first(size == FirstBlock ? size - 2 : size), path);
     if (sized) sized(info, QByteArrayView(bytes).first(size));
     if (size == FirstBlock) {
         bytes.resize(std::max(expected + 1, FirstBlock + 1));
-        ReadInto(file.get(), bytes, size, std::numeric_limits<qsizetype>::max(), path);
+        ReadInto(file.get(), bytes, size, std::numeric_limits<qsizetype>::max(), path, expected);
     }
     bytes.truncate(size);
     RequireText(bytes, path);

@@ -208,14 +208,14 @@ class ResultBatch {
     // True when the batch holds as many results (or bytes) as it should
     // before it is committed.
     bool full() const;
-    // The most results a batch holds: each is an open file, and a quarter of
-    // the process's open file limit goes to them.
-    static std::size_t capacity();
     // Names every result added since the last commit; returns, in the order
     // they were added, each one's error (nothing for a result written).
     std::vector<std::optional<FileError>> commit();
 
   private:
+    // The most results a batch holds: each is an open file, and a quarter of
+    // the process's open file limit goes to them.
+    static std::size_t capacity();
     void name(StagedFile& staged);
 
     std::vector<std::unique_ptr<StagedFile>> staged_;
