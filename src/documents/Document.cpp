@@ -86,13 +86,25 @@ QByteArray ReadBytes(const QString& path, qsizetype limit) {
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
         bytes.reserve(limit < 0 ? static_cast<qsizetype>(info.st_size)
                                 : std::min<qsizetype>(limit, static_cast<qsizetype>(info.st_size)));
-    char buffer[65536];
+    // Read straight into the room taken, a block at a time; past it (a file
+    // that grew, or the end of it) through a small buffer.
+    constexpr qsizetype kBlock = qsizetype{1} << 20;
+    char spill[4096];
     for (;;) {
-        const qsizetype wanted = limit < 0
-                                     ? qsizetype{sizeof buffer}
-                                     : std::min<qsizetype>(sizeof buffer, limit - bytes.size());
+        const qsizetype have = bytes.size();
+        const qsizetype room = bytes.capacity() - have;
+        qsizetype wanted = room > 0 ? std::min(kBlock, room) : qsizetype{sizeof spill};
+        if (limit >= 0) wanted = std::min(wanted, limit - have);
         if (wanted <= 0) break;
-        const ssize_t count = ::read(fd, buffer, static_cast<std::size_t>(wanted));
+        ssize_t count = 0;
+        if (room > 0) {
+            bytes.resize(have + wanted);
+            count = ::read(fd, bytes.data() + have, static_cast<std::size_t>(wanted));
+            bytes.resize(have + std::max<qsizetype>(count, 0));
+        } else {
+            count = ::read(fd, spill, static_cast<std::size_t>(wanted));
+            if (count > 0) bytes.append(spill, count);
+        }
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) {
             const int error = errno;
@@ -100,7 +112,6 @@ QByteArray ReadBytes(const QString& path, qsizetype limit) {
             throw FileError(path, qt_error_string(error));
         }
         if (count == 0) break;
-        bytes.append(buffer, count);
     }
     ::close(fd);
     return bytes;
