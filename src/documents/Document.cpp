@@ -1,6 +1,7 @@
 #include "documents/Document.h"
 
 #include "documents/Readers.h"
+#include "documents/ZipArchive.h"
 #include "textfile/FileNames.h"
 
 #include <QStringDecoder>
@@ -105,8 +106,19 @@ QByteArray ReadBytes(const QString& path, qsizetype limit) {
     return bytes;
 }
 
-DocumentFormat FormatOfContainer(std::string_view bytes) {
-    const std::string kind = documents::ContainerKind(bytes);
+// A container is read from its file as needed, never held whole.
+documents::ZipArchive::InFile ContainerFile(const QString& path) {
+    return {EncodeFileName(path).toStdString()};
+}
+
+DocumentFormat FormatOfContainer(const QString& path) {
+    std::string kind;
+    try {
+        documents::ZipArchive zip(ContainerFile(path));
+        kind = documents::ContainerKindIn(zip);
+    } catch (const DocumentError&) {
+        // damaged: the name may still say what it is
+    }
     if (kind == "docx") return DocumentFormat::Docx;
     if (kind == "odt") return DocumentFormat::Odt;
     if (kind == "epub") return DocumentFormat::Epub;
@@ -117,9 +129,24 @@ std::string_view ViewOf(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
+Extracted ExtractContainer(DocumentFormat format, const QString& path) {
+    documents::ZipArchive zip(ContainerFile(path));
+    switch (format) {
+        case DocumentFormat::Docx:
+            return documents::ReadDocxIn(zip, documents::TextForm::Utf16);
+        case DocumentFormat::Odt:
+            return documents::ReadOdtIn(zip);
+        default:
+            return documents::ReadEpubIn(zip);
+    }
+}
+
 Extracted Extract(DocumentFormat format, const QString& path) {
     if (format == DocumentFormat::Pdf)
         return documents::ReadPdf(EncodeFileName(path).toStdString());
+    if (format == DocumentFormat::Docx || format == DocumentFormat::Odt ||
+        format == DocumentFormat::Epub)
+        return ExtractContainer(format, path);
     const QByteArray bytes = ReadBytes(path, -1);
     switch (format) {
         case DocumentFormat::Html:
@@ -128,12 +155,6 @@ Extracted Extract(DocumentFormat format, const QString& path) {
             return documents::ReadMarkdown(ViewOf(bytes));
         case DocumentFormat::Rtf:
             return documents::ReadRtf(ViewOf(bytes));
-        case DocumentFormat::Docx:
-            return documents::ReadDocxAsUtf16(ViewOf(bytes));
-        case DocumentFormat::Odt:
-            return documents::ReadOdt(ViewOf(bytes));
-        case DocumentFormat::Epub:
-            return documents::ReadEpub(ViewOf(bytes));
         default:
             return {};
     }
@@ -144,8 +165,9 @@ Extracted Extract(DocumentFormat format, const QString& path) {
 std::u16string Utf16Of(std::string&& utf8) {
     std::u16string text(utf8.size(), u'\0');
     QStringDecoder decoder(QStringConverter::Utf8);
-    const QChar* end = decoder.appendToBuffer(reinterpret_cast<QChar*>(text.data()),
-                                              QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    const QChar* end =
+        decoder.appendToBuffer(reinterpret_cast<QChar*>(text.data()),
+                               QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
     text.resize(static_cast<std::size_t>(end - reinterpret_cast<const QChar*>(text.data())));
     std::string().swap(utf8);
     return text;
@@ -199,12 +221,8 @@ DocumentFormat DetectFormat(const QString& path) {
                            named == DocumentFormat::Odt || named == DocumentFormat::Epub;
     if (readWhole && info.st_size > kLargestContainer) return DocumentFormat::Text;
     if (zipped) {
-        try {
-            const DocumentFormat container = FormatOfContainer(ViewOf(ReadBytes(path, -1)));
-            if (container != DocumentFormat::Text) return container;
-        } catch (const FileError&) {
-            return DocumentFormat::Text;
-        }
+        const DocumentFormat container = FormatOfContainer(path);
+        if (container != DocumentFormat::Text) return container;
     }
     // A zip that is none of ours, or a binary file, is refused as binary, not
     // by a reader that was promised something else; text goes to the reader
@@ -255,7 +273,8 @@ const QStringList& DocumentExtensions() {
 
 QString DocumentsFilter() {
     QStringList patterns;
-    for (const QString& extension : DocumentExtensions()) patterns << QStringLiteral("*.") + extension;
+    for (const QString& extension : DocumentExtensions())
+        patterns << QStringLiteral("*.") + extension;
     return QStringLiteral("Documents (%1)").arg(patterns.join(u' '));
 }
 

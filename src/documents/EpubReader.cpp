@@ -55,6 +55,15 @@ std::string EntryOf(const std::string& folder, std::string_view href) {
 std::string ContainerKind(std::string_view bytes) {
     try {
         ZipArchive zip(bytes);
+        return ContainerKindIn(zip);
+    } catch (const DocumentError&) {
+        // A container too large or damaged is still one of ours when its name says so.
+    }
+    return {};
+}
+
+std::string ContainerKindIn(ZipArchive& zip) {
+    try {
         if (zip.Has("mimetype")) {
             const std::string type = Trimmed(zip.Read("mimetype"));
             if (type == kEpubType) return "epub";
@@ -64,17 +73,21 @@ std::string ContainerKind(std::string_view bytes) {
         if (zip.Has("META-INF/container.xml")) return "epub";
         if (zip.Has("content.xml") && zip.Has("META-INF/manifest.xml")) return "odt";
     } catch (const DocumentError&) {
-        // A container too large or damaged is still one of ours when its name says so.
     }
     return {};
 }
 
 Extracted ReadEpub(std::string_view bytes) {
     ZipArchive zip(bytes);
+    return ReadEpubIn(zip);
+}
+
+Extracted ReadEpubIn(ZipArchive& zip) {
     std::string containerXml = zip.Read("META-INF/container.xml");
     pugi::xml_document container;
     ParseXml(container, containerXml);
-    const std::string packagePath = FindElement(container, "rootfile").attribute("full-path").value();
+    const std::string packagePath =
+        FindElement(container, "rootfile").attribute("full-path").value();
     if (packagePath.empty()) throw DocumentError(DamagedContainer);
     std::string packageXml = zip.Read(packagePath);
     pugi::xml_document package;
@@ -95,7 +108,8 @@ Extracted ReadEpub(std::string_view bytes) {
         text.AddStructured(ReadHtml(zip.Read(entry->second)).Text);
         text.EndParagraph();
     }
-    return {text.Take(), CollapsedText(FindElement(FindElement(package, "metadata"), "title").text().get())};
+    return {text.Take(),
+            CollapsedText(FindElement(FindElement(package, "metadata"), "title").text().get())};
 }
 
 }  // namespace lintavo::documents

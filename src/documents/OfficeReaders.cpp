@@ -93,9 +93,10 @@ class DocxBody : public XmlEvents {
     int hidden_ = 0;
 };
 
+}  // namespace
+
 // The body is streamed: a large document is never held whole, nor as a tree.
-Extracted ReadDocxAs(std::string_view bytes, TextForm form) {
-    ZipArchive zip(bytes);
+Extracted ReadDocxIn(ZipArchive& zip, TextForm form) {
     // The words take no more bytes than the XML they are in; room untouched
     // costs no memory.
     DocxBody body(static_cast<std::size_t>(zip.DeclaredSize("word/document.xml")), form);
@@ -108,18 +109,22 @@ Extracted ReadDocxAs(std::string_view bytes, TextForm form) {
     return extracted;
 }
 
-}  // namespace
-
 Extracted ReadDocx(std::string_view bytes) {
-    return ReadDocxAs(bytes, TextForm::Utf8);
+    ZipArchive zip(bytes);
+    return ReadDocxIn(zip, TextForm::Utf8);
 }
 
 Extracted ReadDocxAsUtf16(std::string_view bytes) {
-    return ReadDocxAs(bytes, TextForm::Utf16);
+    ZipArchive zip(bytes);
+    return ReadDocxIn(zip, TextForm::Utf16);
 }
 
 Extracted ReadOdt(std::string_view bytes) {
     ZipArchive zip(bytes);
+    return ReadOdtIn(zip);
+}
+
+Extracted ReadOdtIn(ZipArchive& zip) {
     std::string xml = zip.Read("content.xml");
     pugi::xml_document document;
     ParseXml(document, xml);

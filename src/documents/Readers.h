@@ -102,6 +102,13 @@ Extracted ReadEpub(std::string_view bytes);
 // empty for any other zip or none.
 std::string ContainerKind(std::string_view bytes);
 
+// The same readers on an archive already open (one read from its file).
+class ZipArchive;
+Extracted ReadDocxIn(ZipArchive& zip, TextForm form);
+Extracted ReadOdtIn(ZipArchive& zip);
+Extracted ReadEpubIn(ZipArchive& zip);
+std::string ContainerKindIn(ZipArchive& zip);
+
 // pdftotext's text of a PDF file, run as a child process.
 Extracted ReadPdf(const std::string& path);
 

@@ -19,13 +19,35 @@ ZipArchive::ZipArchive(std::string_view bytes) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_error_fini(&error);
+    Open(source, bytes.size());
+}
+
+ZipArchive::ZipArchive(const InFile& file) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_file_create(file.Name.c_str(), 0, -1, &error);
+    zip_error_fini(&error);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (source != nullptr &&
+        (zip_source_stat(source, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))) {
+        zip_source_free(source);
+        source = nullptr;
+    }
+    Open(source, source == nullptr ? 0 : stat.size);
+}
+
+void ZipArchive::Open(zip_source_t* source, std::uint64_t size) {
     if (source != nullptr) {
+        zip_error_t error;
+        zip_error_init(&error);
         zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (zip_ == nullptr) zip_source_free(source);
+        zip_error_fini(&error);
     }
-    zip_error_fini(&error);
     if (zip_ == nullptr) throw DocumentError(DamagedContainer);
-    allowance_ = std::min<std::uint64_t>(LongestExpansion, ExpansionFactor * bytes.size());
+    allowance_ = std::min<std::uint64_t>(LongestExpansion, ExpansionFactor * size);
     std::uint64_t total = 0;
     const zip_int64_t entries = zip_get_num_entries(zip_, 0);
     for (zip_int64_t index = 0; index < entries; ++index) {

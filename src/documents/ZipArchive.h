@@ -6,6 +6,7 @@
 #include <string_view>
 
 struct zip;
+struct zip_source;
 
 namespace lintavo::documents {
 
@@ -16,6 +17,12 @@ namespace lintavo::documents {
 class ZipArchive {
   public:
     explicit ZipArchive(std::string_view bytes);
+    // The archive in the file of this name (its bytes), read from the file as
+    // needed rather than held whole.
+    struct InFile {
+        std::string Name;
+    };
+    explicit ZipArchive(const InFile& file);
     ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
@@ -38,6 +45,9 @@ class ZipArchive {
                            const std::function<void(std::string_view)>& piece);
 
   private:
+    // Takes the source, opens the archive and checks what it would expand to.
+    void Open(zip_source* source, std::uint64_t size);
+
     struct zip* zip_ = nullptr;
     std::uint64_t allowance_ = 0;  // bytes still to be expanded
 };
