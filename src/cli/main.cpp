@@ -456,12 +456,17 @@ int Run(const Options& options) {
     }
 
     Claims claims(options, choice, prepared);
+    // Names are told to the workers a stretch at a time, so that the first
+    // of a long run of claims can be finished while the rest are claimed.
     const auto claimAhead = [&](std::size_t index) {
         if (claims.claimed() >= std::min(count, index + window + 1)) return;
-        claims.upTo(index + window + Stretch);
-        std::lock_guard lock(mutex);
-        claimed = claims.claimed();
-        if (idle > 0) room.notify_all();
+        const std::size_t goal = std::min(count, index + window + Stretch);
+        while (claims.claimed() < goal) {
+            claims.upTo(std::min(goal, claims.claimed() + Stretch));
+            std::lock_guard lock(mutex);
+            claimed = claims.claimed();
+            if (idle > 0) room.notify_all();
+        }
     };
     // Parked files whose names will not come are given up.
     const auto endClaims = [&] {
