@@ -22,12 +22,16 @@
 #include <QSettings>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace lintavo {
 namespace {
@@ -386,14 +390,28 @@ TEST_F(Form1Test, ClosingDuringARunWritesNothingMore) {
     constexpr int Count = 300;
     for (int i = 0; i < Count; ++i)
         window_->AddToFileList(Write(QString("in/%1.txt").arg(i, 3, 10, QChar('0')), Text));
+    // The worker lingers over the tenth file, long enough for the results
+    // before it to be named, and is held at the eleventh until the run is
+    // given up: the window closes in the middle of the run on any machine.
+    constexpr int Named = 10;
+    std::atomic<int> inHand = 0;
+    window_->findChild<BatchRun*>()->SetInHandHook([&](int position, std::stop_token giveUp) {
+        inHand = position;
+        if (position == Named) QThread::msleep(300);
+        if (position != Named + 1) return;
+        std::mutex mutex;
+        std::condition_variable_any never;
+        std::unique_lock lock(mutex);
+        never.wait_for(lock, giveUp, std::chrono::seconds(10), [] { return false; });
+    });
     Find<QPushButton>("PushButton3")->click();
-    ASSERT_TRUE(window_->IsRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inHand == Named + 1; }, 5000));
     window_->close();
     window_.reset();  // the file in hand is written whole or not at all, no other starts
     QStringList results = QDir(Path("in")).entryList({"*_Summarized.txt"}, QDir::Files);
     QTest::qWait(100);
     EXPECT_EQ(QDir(Path("in")).entryList({"*_Summarized.txt"}, QDir::Files), results);
-    EXPECT_LT(results.size(), Count);
+    EXPECT_EQ(results.size(), Named);
     // The files done are the first of the list, each result whole.
     for (int i = 0; i < results.size(); ++i) {
         EXPECT_EQ(results[i], QString("%1_Summarized.txt").arg(i, 3, 10, QChar('0')));
