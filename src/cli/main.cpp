@@ -286,6 +286,9 @@ class Emitter {
         tell(told);
     }
 
+    // How many written results wait to be named.
+    std::size_t staged() const { return batch_.size(); }
+
     // When the results written so far are to be named at the latest.
     std::optional<Clock::time_point> due() const {
         if (batch_.size() == 0 || !firstStaged_) return std::nullopt;
@@ -479,19 +482,33 @@ int Run(const Options& options) {
     const Progress progress(!options.quiet && ::isatty(STDERR_FILENO), count);
     StandardOutput out;
     Emitter emitter(options, count > 1, out);
-    for (std::size_t index = 0; index < count && !out.failed(); ++index) {
+    // The files are told in order, a stretch of them at a time: the main
+    // thread and the workers meet once a stretch, not once a file.
+    for (std::size_t index = 0; index < count && !out.failed();) {
         progress.at(index, options.files[index]);
         claimAhead(index);
-        FileOutcome outcome;
+        std::vector<FileOutcome> done;
         if (workers.empty()) {
-            outcome = std::move(prepared[index]);
-            Finish(options, options.files[index], outcome, Condense(options, options.files[index]));
+            done.push_back(std::move(prepared[index]));
+            Finish(options, options.files[index], done.back(),
+                   Condense(options, options.files[index]));
         } else {
             std::unique_lock lock(mutex);
             // Less than the window, which the workers may always fill.
             awaitedFrom = index;
-            awaitedTo = std::min(count - 1, index + std::max<std::size_t>(1, window / 4) - 1);
+            awaitedTo =
+                std::min(count - 1, index + std::clamp<std::size_t>(window / 4, 1, 256) - 1);
             awaiting = !stretchDone();
+            // Once every file is started, the results written are named while
+            // the last files are condensed, rather than all after them.
+            if (awaiting && next >= count && emitter.staged() > 0) {
+                lock.unlock();
+                progress.done();
+                emitter.flush();
+                progress.at(index, options.files[index]);
+                lock.lock();
+                awaiting = !stretchDone();
+            }
             // Results already written are named rather than kept waiting
             // behind a long file.
             if (const auto due = emitter.due();
@@ -504,14 +521,20 @@ int Run(const Options& options) {
             }
             ready.wait(lock, stretchDone);
             awaiting = false;
-            outcome = std::move(*outcomes[index]);
-            outcomes[index].reset();
+            for (std::size_t i = awaitedFrom; i <= awaitedTo; ++i) {
+                done.push_back(std::move(*outcomes[i]));
+                outcomes[i].reset();
+            }
         }
         progress.done();
-        emitter.add(options.files[index], outcome);
-        if (const auto due = emitter.due(); due && Emitter::Clock::now() >= *due) emitter.flush();
+        for (FileOutcome& outcome : done) {
+            if (out.failed()) break;
+            emitter.add(options.files[index++], outcome);
+            if (const auto due = emitter.due(); due && Emitter::Clock::now() >= *due)
+                emitter.flush();
+        }
         std::lock_guard lock(mutex);
-        ++emitted;
+        emitted += done.size();
         if (out.failed()) next = count;  // no worker starts another file
         // Idle workers are woken when there is room for several files.
         if (idle > 0 && (next >= count || next + window / 2 <= emitted + window)) room.notify_all();
