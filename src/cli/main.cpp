@@ -376,7 +376,7 @@ int Run(const Options& options) {
     const std::size_t openFiles = OpenFileLimit();
     const std::size_t window = options.toStdout ? std::max<std::size_t>(1, options.jobs) * 2
                                                 : std::clamp<std::size_t>(openFiles / 4, 1, 4096);
-    constexpr std::size_t Stretch = 256;  // names claimed at a time
+    constexpr std::size_t Stretch = 256;  // names claimed, and files told, at a time
     std::vector<std::optional<FileOutcome>> outcomes(count);
     // Each side wakes the other only when it waits for what was done: the
     // files are small and many, and a wake-up per file would cost more than
@@ -408,9 +408,7 @@ int Run(const Options& options) {
     // name is known is parked, and finished by the first worker that finds
     // its name claimed.
     std::map<std::size_t, FileOutcome> parked;
-    const auto nameKnown = [&] {
-        return !parked.empty() && (parked.begin()->first < claimed || claimsOver);
-    };
+    const auto nameKnown = [&] { return !parked.empty() && parked.begin()->first < claimed; };
     const auto startable = [&] { return next < count && next < emitted + window; };
     const auto allDone = [&] { return next >= count && parked.empty(); };
     auto worker = [&] {
@@ -434,7 +432,8 @@ int Run(const Options& options) {
                 return;
             }
             if (claimed <= index) {
-                // Given up once no more names come: the run ended early.
+                // Parked until its name comes; dropped when none will (the
+                // run ended early).
                 if (!claimsOver) parked.emplace(index, std::move(condensed));
                 continue;
             }
@@ -497,7 +496,7 @@ int Run(const Options& options) {
             // Less than the window, which the workers may always fill.
             awaitedFrom = index;
             awaitedTo =
-                std::min(count - 1, index + std::clamp<std::size_t>(window / 4, 1, 256) - 1);
+                std::min(count - 1, index + std::clamp<std::size_t>(window / 4, 1, Stretch) - 1);
             awaiting = !stretchDone();
             // Once every file is started, the results written are named while
             // the last files are condensed, rather than all after them.
