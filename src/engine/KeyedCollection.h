@@ -56,6 +56,15 @@ class KeyedCollection {
         return static_cast<int32_t>(items_.size());
     }
 
+    // Room for `count` items, so that the key index does not grow on the way.
+    void Reserve(std::size_t count) {
+        std::size_t size = slots_.empty() ? 16 : slots_.size();
+        while (count * 4 > size * 3) size *= 2;
+        if (size != slots_.size()) Rehash(size);
+        items_.reserve(count);
+        keys_.reserve(count);
+    }
+
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
     auto begin() { return items_.begin(); }

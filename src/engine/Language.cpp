@@ -85,30 +85,6 @@ std::u16string_view TellingList(Language language) {
     }
 }
 
-struct Lists {
-    std::array<WordSet, LanguageCount> telling;
-    WordSet englishKept;
-};
-
-const Lists& StopLists() {
-    static const Lists lists = [] {
-        Lists made;
-        for (std::size_t i = 0; i < LanguageCount; ++i) {
-            const auto language = static_cast<Language>(i);
-            made.telling[i] = MakeSet(TellingList(language), ComparesWithoutMarks(language));
-        }
-        made.englishKept = MakeSet(StopWordLists::EnglishKept, false);
-        return made;
-    }();
-    return lists;
-}
-
-bool InList(const WordSet& set, std::u16string_view key, Language language) {
-    if (set.empty()) return false;
-    if (ComparesWithoutMarks(language)) return set.contains(Unicode::WithoutMarks(key));
-    return set.contains(key);
-}
-
 // The languages with a list whose words are written in each script.
 std::span<const Language> Candidates(Script script) {
     static constexpr Language latin[] = {Language::English, Language::German, Language::French,
@@ -131,6 +107,45 @@ std::span<const Language> Candidates(Script script) {
     }
 }
 
+struct Lists {
+    std::array<WordSet, LanguageCount> telling;
+    WordSet englishKept;
+    // Every word of the lists of the languages written in Latin letters, and
+    // of those written in Chinese characters or kana: a word in none of them
+    // (most words of a text) is looked up once, not once per language.
+    WordSet latin;
+    WordSet cjk;
+};
+
+const Lists& StopLists() {
+    static const Lists lists = [] {
+        Lists made;
+        for (std::size_t i = 0; i < LanguageCount; ++i) {
+            const auto language = static_cast<Language>(i);
+            made.telling[i] = MakeSet(TellingList(language), ComparesWithoutMarks(language));
+        }
+        made.englishKept = MakeSet(StopWordLists::EnglishKept, false);
+        const auto join = [&](Script script) {
+            WordSet all;
+            for (const Language language : Candidates(script)) {
+                const WordSet& list = made.telling[static_cast<std::size_t>(language)];
+                all.insert(list.begin(), list.end());
+            }
+            return all;
+        };
+        made.latin = join(Script::Latin);
+        made.cjk = join(Script::Han);
+        return made;
+    }();
+    return lists;
+}
+
+bool InList(const WordSet& set, std::u16string_view key, Language language) {
+    if (set.empty()) return false;
+    if (ComparesWithoutMarks(language)) return set.contains(Unicode::WithoutMarks(key));
+    return set.contains(key);
+}
+
 // Fewer words than this, and a text's language is not clear.
 constexpr int64_t FewestWords = 10;
 
@@ -148,6 +163,8 @@ void LanguageDetector::Add(std::u16string_view key, int32_t occurrences) {
     const Script script = Unicode::ScriptOfWord(key);
     words_[static_cast<std::size_t>(script)] += occurrences;
     const Lists& lists = StopLists();
+    if (script == Script::Latin && !lists.latin.contains(key)) return;
+    if ((script == Script::Han || script == Script::Kana) && !lists.cjk.contains(key)) return;
     for (const Language language : Candidates(script)) {
         const auto index = static_cast<std::size_t>(language);
         if (InList(lists.telling[index], key, language)) hits_[index] += occurrences;
@@ -163,8 +180,8 @@ Language LanguageDetector::Decide() const {
     for (std::size_t i = 0; i < words_.size(); ++i) {
         const auto script = static_cast<Script>(i);
         if (script == Script::Other || script == Script::Kana) continue;
-        const int64_t count = script == Script::Han ? words(Script::Han) + words(Script::Kana)
-                                                    : words_[i];
+        const int64_t count =
+            script == Script::Han ? words(Script::Han) + words(Script::Kana) : words_[i];
         if (count > most) {
             most = count;
             main = script;

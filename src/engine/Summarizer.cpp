@@ -90,6 +90,9 @@ std::string Summarizer::TooLong(std::size_t length, std::size_t most) {
 void Summarizer::Run(double Percentage) {
     Trap trap(reporter_, "in Quorvane.Summarizer.Summarize ");
     ClearParse();  // 100 .. 106
+    // A small text's words are filed without the word table growing step by
+    // step; a large text's table grows as it must.
+    Words.Reserve(std::min<std::size_t>(Source.size() / 8, 1024));
     FinishedEnds = std::vector<int32_t>();
     Summary.clear();  // 108
     TotalRealWordsInSummary = 0;
