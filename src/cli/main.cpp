@@ -340,12 +340,6 @@ class Emitter {
     bool allOk_ = true;
 };
 
-std::size_t OpenFileLimit() {
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
-    return limit.rlim_cur;
-}
-
 // Results wait to be named as open files: a run of many small files may use
 // as many descriptors as the system lets the process have, not only the
 // customary first 1,024.

@@ -224,13 +224,13 @@ DocumentFormat DetectFormat(const QString& path) {
     if (type == "application/pdf") return DocumentFormat::Pdf;
     if (type == "text/rtf" || type == "application/rtf") return DocumentFormat::Rtf;
     if (type == "text/html" || type == "application/xhtml+xml") return DocumentFormat::Html;
-    // A container is read whole, to look inside and to read it: one too large
-    // for that goes to the text reader, which refuses it from its first block.
+    // A container past 1 GiB is not opened as one: it goes to the text
+    // reader, which refuses it from its first block.
     const bool zipped = head.startsWith("PK\x03\x04");
     const DocumentFormat named = FormatOfExtension(extension);
-    const bool readWhole = zipped || named == DocumentFormat::Docx ||
-                           named == DocumentFormat::Odt || named == DocumentFormat::Epub;
-    if (readWhole && info.st_size > kLargestContainer) return DocumentFormat::Text;
+    const bool maybeContainer = zipped || named == DocumentFormat::Docx ||
+                                named == DocumentFormat::Odt || named == DocumentFormat::Epub;
+    if (maybeContainer && info.st_size > kLargestContainer) return DocumentFormat::Text;
     if (zipped) {
         const DocumentFormat container = FormatOfContainer(path);
         if (container != DocumentFormat::Text) return container;

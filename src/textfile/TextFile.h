@@ -168,6 +168,10 @@ QByteArray TemporaryFileName();
 // how many went. Done by the writers once per folder and process.
 int RemoveLeftTemporaries(const QByteArray& folder);
 
+// How many files the process may hold open (its soft limit; 1,024 when that
+// cannot be told or has none).
+std::size_t OpenFileLimit();
+
 struct StagedFile;
 
 // A result whose bytes are written to a file that does not carry its name

@@ -141,10 +141,15 @@ int CreateNamedTemporary(const QByteArray& folder, mode_t mode, TemporaryName& t
     }
 }
 
+// The path through which an unnamed file (O_TMPFILE) is given a name.
+QByteArray ProcPathOf(int fd) {
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
 // Gives an unnamed file (O_TMPFILE) a temporary name in the folder.
 bool LinkUnnamed(int fd, const QByteArray& folder, TemporaryName& temporary) {
     ::flock(fd, LOCK_EX | LOCK_NB);
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const QByteArray self = ProcPathOf(fd);
     while (true) {
         const QByteArray name = TemporaryNameIn(folder);
         if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
@@ -282,13 +287,14 @@ std::size_t ResultBatch::size() const {
 // thousand or so would gain little, and the last batch of a run, which
 // nothing else overlaps, would take longer to name.
 std::size_t ResultBatch::capacity() {
-    static const std::size_t most = [] {
-        struct rlimit limit {};
-        if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-            return std::size_t{1024};
-        return std::clamp<std::size_t>(limit.rlim_cur / 4, 1, 1024);
-    }();
+    static const std::size_t most = std::clamp<std::size_t>(OpenFileLimit() / 4, 1, 1024);
     return most;
+}
+
+std::size_t OpenFileLimit() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
+    return limit.rlim_cur;
 }
 
 // Fewer where each result holds a temporary name that only so many slots can
@@ -366,7 +372,7 @@ StagedResult StageTextFile(std::u16string_view text, const QString& path, TextEn
 void ResultBatch::name(StagedFile& staged) {
     try {
         if (staged.unnamed) {
-            const QByteArray self = "/proc/self/fd/" + QByteArray::number(staged.file.get());
+            const QByteArray self = ProcPathOf(staged.file.get());
             if (!staged.exists && ::linkat(AT_FDCWD, self.constData(), AT_FDCWD,
                                            staged.target.constData(), AT_SYMLINK_FOLLOW) == 0) {
                 return;
